@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "builtins/winapiwrapper.h"
+#include "builtins/process_environment.h"
 #include "platform/classes/string_list.h"
 #include "platform/rtl/utf8.h"
 

@@ -5,7 +5,7 @@
 
 #include "platform/rtl/base64.h"
 #include "platform/rtl/string_utils.h"
-#include "platform/rtl/vputils.h"
+#include "platform/rtl/core_shared.h"
 
 namespace {
 

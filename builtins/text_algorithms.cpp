@@ -2,7 +2,7 @@
 
 #include "platform/rtl/string_utils.h"
 #include "platform/rtl/utf8.h"
-#include "platform/rtl/vputils.h"
+#include "platform/rtl/core_shared.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "builtins/extra_text.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/utf8.h"
-#include "platform/rtl/vputils.h"
+#include "platform/rtl/core_shared.h"
 
 VELKO_CLASS_DEFINE(EFormatVar, Exception, []() -> TObject* { return new EFormatVar; })
 VELKO_CLASS_DEFINE(EVarRangeMin, Exception, []() -> TObject* { return new EVarRangeMin; })

@@ -22,11 +22,11 @@
 #include "builtins/desktop_launch.h"
 #include "builtins/extra_text.h"
 #include "builtins/last_os_error.h"
-#include "builtins/winapiwrapper.h"
+#include "builtins/process_environment.h"
 #include "platform/classes/process.h"
 #include "platform/classes/string_list.h"
 #include "platform/rtl/format.h"
-#include "platform/rtl/vputils.h"
+#include "platform/rtl/core_shared.h"
 
 extern char** environ;
 

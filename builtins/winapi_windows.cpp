@@ -8,7 +8,7 @@
 
 #include "builtins/extra_text.h"
 #include "builtins/last_os_error.h"
-#include "builtins/winapiwrapper.h"
+#include "builtins/process_environment.h"
 #include "platform/gui/form.h"
 #include "platform/gui/screen.h"
 #include "platform/rtl/format.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <type_traits>
 
-#include "controls/xdbcontrols.h"
+#include "controls/edit_controls.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/classes/publish.h"

@@ -3,7 +3,7 @@
 // moves, and the key hooks the editors' option bits ask for.
 #include <algorithm>
 
-#include "controls/wsxgrids.h"
+#include "controls/xgrids_widget_set.h"
 #include "controls/xgrids.h"
 #include "controls/xgrids_editors.h"
 #include "controls/xgrids_impl.h"

@@ -1,7 +1,7 @@
 // The built-in cell editors and how they answer the grid's messages.
 #include "controls/xgrids_editors.h"
 
-#include "controls/wsxgrids.h"
+#include "controls/xgrids_widget_set.h"
 #include "platform/gui/form.h"
 #include "platform/gui/keys.h"
 #include "platform/rtl/utf8.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/value_objects.h"
-#include "core/vp_type.h"
+#include "core/type_descriptors.h"
 #include "platform/rtl/utf8.h"
 #include "platform/rtl/variant_errors.h"
 #include "platform/rtl/variant_heap.h"

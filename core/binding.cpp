@@ -1,6 +1,6 @@
 #include "core/binding.h"
 
-#include "platform/classes/typinfo.h"
+#include "platform/classes/type_info.h"
 
 VELKO_CLASS_DEFINE(TClassImporter, TObject, [] { return static_cast<TObject*>(new TClassImporter); })
 VELKO_CLASS_DEFINE(TVpEventHandler, TObject, [] { return static_cast<TObject*>(new TVpEventHandler); })

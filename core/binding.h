@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "core/vp_type.h"
+#include "core/type_descriptors.h"
 #include "platform/classes/events.h"
 #include "platform/rtl/object.h"
 

@@ -8,7 +8,7 @@
 
 #include "platform/classes/colors.h"
 #include "platform/rtl/variant.h"
-#include "platform/rtl/vputils.h"
+#include "platform/rtl/core_shared.h"
 
 struct TBuiltInType {
   const char* Name;

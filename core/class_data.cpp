@@ -6,7 +6,7 @@
 #include <typeinfo>
 
 #include "core/value_objects.h"
-#include "core/vpcompil.h"
+#include "core/compiler.h"
 
 // --- layouts -----------------------------------------------------------------
 

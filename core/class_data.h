@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "core/ident_object.h"
-#include "core/vp_type.h"
+#include "core/type_descriptors.h"
 
 class TExternalMethod;
 class TVpClassData;

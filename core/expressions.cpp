@@ -12,7 +12,7 @@
 #include "core/run_state.h"
 #include "core/specialisations.h"
 #include "core/value_objects.h"
-#include "core/vp_type.h"
+#include "core/type_descriptors.h"
 #include "core/variant_room.h"
 #include "platform/rtl/sysutils_exceptions.h"
 #include "platform/rtl/variant_errors.h"

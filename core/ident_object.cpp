@@ -6,8 +6,8 @@
 #include <unordered_set>
 
 #include "core/value_objects.h"
-#include "core/vp_type.h"
-#include "core/vpcompil.h"
+#include "core/type_descriptors.h"
+#include "core/compiler.h"
 #include "platform/rtl/ident_hash.h"
 #include "platform/rtl/sysutils_exceptions.h"
 #include "platform/rtl/utf8.h"

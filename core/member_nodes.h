@@ -12,7 +12,7 @@
 #include "core/class_data.h"
 #include "core/expressions.h"
 #include "core/met_object.h"
-#include "core/vp_type.h"
+#include "core/type_descriptors.h"
 
 // The common base: reading a member may run code (a getter, a script
 // routine), so no member node is ever read out of order.

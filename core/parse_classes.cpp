@@ -3,7 +3,7 @@
 // fields, properties and method headings of each visibility section.
 #include "core/parser.h"
 #include "core/value_objects.h"
-#include "core/vpcompil.h"
+#include "core/compiler.h"
 
 namespace {
 

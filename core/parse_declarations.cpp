@@ -3,7 +3,7 @@
 // routines have their own files.
 #include "core/parser.h"
 #include "core/value_objects.h"
-#include "core/vpcompil.h"
+#include "core/compiler.h"
 #include "platform/rtl/variant_heap.h"
 
 namespace {

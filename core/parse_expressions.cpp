@@ -8,7 +8,7 @@
 #include "core/member_nodes.h"
 #include "core/parser.h"
 #include "core/value_objects.h"
-#include "core/vpcompil.h"
+#include "core/compiler.h"
 #include "platform/rtl/sysutils_exceptions.h"
 
 namespace {

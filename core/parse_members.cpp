@@ -9,7 +9,7 @@
 #include "core/member_nodes.h"
 #include "core/parser.h"
 #include "core/value_objects.h"
-#include "core/vpcompil.h"
+#include "core/compiler.h"
 #include "platform/rtl/ident_hash.h"
 
 namespace {

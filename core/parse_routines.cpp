@@ -3,7 +3,7 @@
 // parameter lists shared with the declaration texts of native routines.
 #include "core/parser.h"
 #include "core/value_objects.h"
-#include "core/vpcompil.h"
+#include "core/compiler.h"
 
 bool TProgramParser::ParseRoutine(TVpCustomProc* Scope) {
   const TTokenRec keyword = tok();

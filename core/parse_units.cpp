@@ -2,7 +2,7 @@
 // interface (its text fetched from the host once per compilation), and the
 // implementations follow once the using block's sections are read.
 #include "core/parser.h"
-#include "core/vpcompil.h"
+#include "core/compiler.h"
 #include "platform/rtl/scoped_value.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "core/vpcompil.h"
+#include "core/compiler.h"
 #include "platform/rtl/scoped_value.h"
 
 TProgramParser::TProgramParser(TVpCompiler& Compiler) : c_(&Compiler), tokens_(Compiler.Tokens) {}

@@ -15,9 +15,9 @@
 
 #include "core/routines.h"
 #include "core/value_objects.h"
-#include "core/vp_type.h"
-#include "core/vpcompilmsg.h"
-#include "core/vplex.h"
+#include "core/type_descriptors.h"
+#include "core/compiler_messages.h"
+#include "core/scanner.h"
 
 class TVpCompiler;
 struct TNativeShape;

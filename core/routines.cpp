@@ -7,8 +7,8 @@
 #include "core/activation.h"
 #include "core/binding.h"
 #include "core/object_ref.h"
-#include "core/vpcompil.h"
-#include "core/vplex.h"
+#include "core/compiler.h"
+#include "core/scanner.h"
 #include "platform/rtl/sysutils_exceptions.h"
 
 namespace {

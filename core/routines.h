@@ -11,8 +11,8 @@
 
 #include "core/arg_array.h"
 #include "core/ident_object.h"
-#include "core/vp_type.h"
-#include "platform/rtl/vputils.h"
+#include "core/type_descriptors.h"
+#include "platform/rtl/core_shared.h"
 
 class TVpCustomProc;
 class TVpEventHandler;

@@ -1,7 +1,7 @@
 // The operator table: which operand types an operator accepts and what type it
 // yields. Storing a value and passing an argument follow the assignment row.
 #include "core/parser.h"
-#include "core/vpcompil.h"
+#include "core/compiler.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/class_data.h"
-#include "core/vpcompil.h"
+#include "core/compiler.h"
 
 void TSetObject::Assign(TIdentObject* Source) {
   TIdentObject::Assign(Source);

@@ -6,11 +6,11 @@
 #include <climits>
 #include <cstring>
 
-#include "dbf/xdbf_errors.h"
-#include "dbf/xdbf_globals.h"
-#include "dbf/xdbf_parser.h"
-#include "dbf/xdbf_paths.h"
-#include "dbf/xdbf_translate.h"
+#include "dbf/engine_errors.h"
+#include "dbf/engine_settings.h"
+#include "dbf/record_expressions.h"
+#include "dbf/file_paths.h"
+#include "dbf/code_page_text.h"
 #include "platform/classes/publish.h"
 #include "platform/classes/string_list.h"
 #include "platform/db/data_source.h"

@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "dbf/xdbf_blobstream.h"
-#include "dbf/xdbf_cursor.h"
-#include "dbf/xdbf_dbfindexes.h"
-#include "dbf/xdbf_dbffile.h"
-#include "dbf/xdbf_indexdefs.h"
-#include "dbf/xdbf_masterlink.h"
-#include "dbf/xdbf_readahead.h"
-#include "dbf/xdbf_types.h"
+#include "dbf/blob_stream.h"
+#include "dbf/cursors.h"
+#include "dbf/table_indexes.h"
+#include "dbf/table_file.h"
+#include "dbf/index_defs.h"
+#include "dbf/master_link.h"
+#include "dbf/read_ahead.h"
+#include "dbf/dataset_types.h"
 #include "platform/db/dataset.h"
 
 class TDbfParser;

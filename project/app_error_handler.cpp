@@ -2,12 +2,12 @@
 
 #include <utility>
 
-#include "platform/db/fb/ib_errors.h"
+#include "platform/db/fb/firebird_errors.h"
 #include "platform/gui/application.h"
 #include "platform/gui/dialogs.h"
 #include "platform/rtl/scoped_value.h"
 #include "platform/rtl/sysutils_exceptions.h"
-#include "platform/rtl/vputils.h"
+#include "platform/rtl/core_shared.h"
 
 namespace {
 

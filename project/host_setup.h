@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/binding.h"
-#include "core/vp_type.h"
+#include "core/type_descriptors.h"
 
 class TVpCompiler;
 

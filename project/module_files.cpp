@@ -10,7 +10,7 @@
 #include "platform/rtl/file_names.h"
 #include "platform/rtl/string_utils.h"
 #include "project/app_document.h"
-#include "project/projoption.h"
+#include "project/project_options.h"
 #include "project/url_fetch.h"
 #include "project/xml_tree.h"
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "platform/rtl/file_names.h"
-#include "builtins/winapiwrapper.h"
+#include "builtins/process_environment.h"
 
 std::string UserSettingsFolder() {
   std::string config = GetEnvironmentVariable("XDG_CONFIG_HOME");

@@ -1,7 +1,7 @@
 #include "runhost/debug_session.h"
 
-#include "core/vpcompil.h"
-#include "core/vpcompilmsg.h"
+#include "core/compiler.h"
+#include "core/compiler_messages.h"
 #include "platform/gui/application.h"
 #include "platform/rtl/float_text.h"
 #include "platform/rtl/sysutils_exceptions.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "builtins/winapiwrapper.h"
+#include "builtins/process_environment.h"
 #include "platform/gui/dialogs.h"
 
 void EchoDialogsToOutput() {

@@ -10,9 +10,9 @@
 #include <utility>
 
 #include "builtins/evars_file.h"
-#include "builtins/winapiwrapper.h"
-#include "core/vpcompil.h"
-#include "core/vpcompilmsg.h"
+#include "builtins/process_environment.h"
+#include "core/compiler.h"
+#include "core/compiler_messages.h"
 #include "platform/classes/object_text_reader.h"
 #include "platform/classes/string_list.h"
 #include "platform/gui/application.h"
@@ -25,7 +25,7 @@
 #include "project/host_setup.h"
 #include "project/module_files.h"
 #include "project/packed_document.h"
-#include "project/projoption.h"
+#include "project/project_options.h"
 #include "project/url_fetch.h"
 #include "project/user_settings.h"
 #include "runhost/debug_session.h"

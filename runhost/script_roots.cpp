@@ -1,7 +1,7 @@
 #include "runhost/script_roots.h"
 
 #include "bindings/classlib/wrapper_args.h"
-#include "core/vpcompil.h"
+#include "core/compiler.h"
 #include "platform/classes/data_module.h"
 #include "platform/classes/name_compare.h"
 #include "platform/classes/object_text_reader.h"
@@ -10,7 +10,7 @@
 #include "platform/gui/form.h"
 #include "platform/rtl/scoped_value.h"
 #include "project/app_document.h"
-#include "project/zoframe.h"
+#include "project/designed_frame.h"
 
 TScriptRootBuilder::TScriptRootBuilder(TVpCompiler& Compiler, TModuleList& Modules)
     : compiler_(Compiler), modules_(Modules) {}

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/classes/events.h"
-#include "platform/classes/typinfo.h"
+#include "platform/classes/type_info.h"
 
 class TComponent;
 class TModuleList;

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "core/vpcompil.h"
-#include "core/vpcompilmsg.h"
+#include "core/compiler.h"
+#include "core/compiler_messages.h"
 #include "studio/editor/code_map.h"
 
 namespace {

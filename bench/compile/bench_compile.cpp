@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "core/vpcompil.h"
+#include "core/compiler.h"
 
 namespace {
 

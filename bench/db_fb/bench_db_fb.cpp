@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/db/fb/ib_errors.h"
-#include "platform/db/fb/ibcustomdataset.h"
-#include "platform/db/fb/ibdatabase.h"
-#include "platform/db/fb/ibsql.h"
+#include "platform/db/fb/firebird_errors.h"
+#include "platform/db/fb/datasets.h"
+#include "platform/db/fb/database.h"
+#include "platform/db/fb/statement.h"
 #include "platform/db/field.h"
 
 namespace {

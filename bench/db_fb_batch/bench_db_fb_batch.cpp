@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "platform/db/fb/fb_client_library.h"
-#include "platform/db/fb/ib_errors.h"
-#include "platform/db/fb/ibbatch.h"
-#include "platform/db/fb/ibdatabase.h"
-#include "platform/db/fb/ibsql.h"
+#include "platform/db/fb/firebird_errors.h"
+#include "platform/db/fb/batch_files.h"
+#include "platform/db/fb/database.h"
+#include "platform/db/fb/statement.h"
 
 namespace {
 constexpr int kRows = 100000;

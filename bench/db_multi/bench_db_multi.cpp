@@ -44,10 +44,10 @@
 #include <vector>
 
 #include "platform/classes/string_list.h"
-#include "platform/db/fb/ibdatabase.h"
+#include "platform/db/fb/database.h"
 #include "platform/db/field.h"
-#include "platform/db/multi/zconnection.h"
-#include "platform/db/multi/zdataset.h"
+#include "platform/db/multi/connection.h"
+#include "platform/db/multi/datasets.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

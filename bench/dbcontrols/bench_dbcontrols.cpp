@@ -20,7 +20,7 @@
 #include <memory>
 #include <string>
 
-#include "controls/xdbcontrols.h"
+#include "controls/edit_controls.h"
 #include "platform/db/data_source.h"
 #include "platform/db/field.h"
 #include "platform/db/field_defs.h"

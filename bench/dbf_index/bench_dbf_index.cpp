@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "dbf/xdbf_dbffile.h"
-#include "dbf/xdbf_idxcur.h"
-#include "dbf/xdbf_idxfile.h"
+#include "dbf/table_file.h"
+#include "dbf/index_cursor.h"
+#include "dbf/index_file.h"
 #include "platform/rtl/variant.h"
 
 namespace {

@@ -27,8 +27,8 @@
 
 #include "controls/xdbgrids.h"
 #include "dbf/xdbf.h"
-#include "dbf/xdbf_dbffile.h"
-#include "dbf/xdbf_fields.h"
+#include "dbf/table_file.h"
+#include "dbf/field_defs.h"
 #include "platform/db/data_source.h"
 #include "platform/db/field.h"
 #include "platform/db/field_defs.h"

@@ -17,7 +17,7 @@
 #include "platform/editor/syn_edit.h"
 #include "platform/gui/application.h"
 #include "platform/gui/form.h"
-#include "studio/editor/synhighlighterpas_r.h"
+#include "studio/editor/plain_dialect_highlighter.h"
 #include "bench/support/rounds.h"
 #include "bench/support/settle_events.h"
 

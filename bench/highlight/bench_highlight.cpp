@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/editor/highlighted_lines.h"
-#include "studio/editor/synhighlightervpas.h"
+#include "studio/editor/extended_dialect_highlighter.h"
 
 namespace {
 

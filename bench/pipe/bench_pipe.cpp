@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "builtins/easyipc.h"
+#include "builtins/named_pipe_channel.h"
 #include "tests/support/run_command.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/vpcompil.h"
+#include "core/compiler.h"
 #include "project/host_setup.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/vplex.h"
+#include "core/scanner.h"
 
 namespace {
 

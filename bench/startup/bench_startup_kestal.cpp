@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "manager/kestalmain.h"
+#include "manager/main_window.h"
 #include "platform/gui/application.h"
 
 int main() {

@@ -14,7 +14,7 @@
 
 #include "platform/gui/actions.h"
 #include "platform/gui/application.h"
-#include "project/projoption.h"
+#include "project/project_options.h"
 #include "studio/shell/main_ide_form.h"
 #include "studio/shell/project_manager.h"
 

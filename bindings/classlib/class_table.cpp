@@ -1,6 +1,6 @@
 #include "bindings/classlib/class_table.h"
 
-#include "core/vp_type.h"
+#include "core/type_descriptors.h"
 
 VELKO_CLASS_DEFINE(TTableImporter, TClassImporter, nullptr)
 

@@ -2,7 +2,7 @@
 #include "bindings/classlib/classes_members.h"
 #include "bindings/classlib/member_table.h"
 #include "bindings/classlib/wrapper_args.h"
-#include "core/vpcompil.h"
+#include "core/compiler.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/control.h"
 #include "platform/gui/control_sizing.h"

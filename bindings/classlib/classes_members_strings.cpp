@@ -6,7 +6,7 @@
 #include "platform/classes/list.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/string_list.h"
-#include "platform/rtl/vputils.h"
+#include "platform/rtl/core_shared.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The importers of this library take their fixed places in the compiler's
 // built-in list when the program starts.
-#include "bindings/classlib/vpi_additional.h"
-#include "bindings/classlib/vpi_classes.h"
-#include "bindings/classlib/vpi_common.h"
-#include "bindings/classlib/vpi_dialogimport.h"
-#include "bindings/classlib/vpi_forms.h"
-#include "bindings/classlib/vpi_graphics.h"
-#include "bindings/classlib/vpi_records.h"
-#include "bindings/classlib/vpi_stdctrls.h"
-#include "core/vpcompil.h"
+#include "bindings/classlib/additional_controls_importer.h"
+#include "bindings/classlib/general_classes_importer.h"
+#include "bindings/classlib/common_controls_importer.h"
+#include "bindings/classlib/dialogs_importer.h"
+#include "bindings/classlib/forms_importer.h"
+#include "bindings/classlib/graphics_importer.h"
+#include "bindings/classlib/record_types_importer.h"
+#include "bindings/classlib/standard_controls_importer.h"
+#include "core/compiler.h"
 
 namespace {
 [[maybe_unused]] const bool registered = [] {

@@ -4,7 +4,7 @@
 #include "bindings/classlib/member_table.h"
 #include "bindings/classlib/root_create.h"
 #include "bindings/classlib/wrapper_args.h"
-#include "core/vpcompil.h"
+#include "core/compiler.h"
 #include "platform/classes/data_module.h"
 #include "platform/classes/string_list.h"
 #include "platform/gui/application.h"

@@ -3,7 +3,7 @@
 
 #include "bindings/classlib/member_table.h"
 #include "bindings/classlib/wrapper_args.h"
-#include "core/vp_type.h"
+#include "core/type_descriptors.h"
 #include "platform/classes/streams.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/graphic.h"

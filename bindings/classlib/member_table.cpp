@@ -1,6 +1,6 @@
 #include "bindings/classlib/member_table.h"
 
-#include "core/vpcompil.h"
+#include "core/compiler.h"
 
 void AddMethods(TVpType* AType, std::initializer_list<const char*> Decls, const TCallNativeMethod& CallProc) {
   for (const char* decl : Decls) {

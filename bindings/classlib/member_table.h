@@ -13,7 +13,7 @@
 
 #include "bindings/classlib/wrapper_args.h"
 #include "core/routines.h"
-#include "core/vp_type.h"
+#include "core/type_descriptors.h"
 #include "platform/rtl/utf8.h"
 
 // A property name and its type name.

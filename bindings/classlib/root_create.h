@@ -2,7 +2,7 @@
 // builds it through one of the compiler's creation events.
 #pragma once
 
-#include "core/vpcompil.h"
+#include "core/compiler.h"
 
 // The wrapper of "constructor Create(AOwner: TComponent)": the compiler's
 // Handler gets the owner (argument 0) and the descriptor being constructed

@@ -3,7 +3,7 @@
 
 #include "bindings/classlib/member_table.h"
 #include "bindings/classlib/wrapper_args.h"
-#include "core/vp_type.h"
+#include "core/type_descriptors.h"
 #include "platform/classes/string_list.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/button.h"

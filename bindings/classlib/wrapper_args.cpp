@@ -1,6 +1,6 @@
 #include "bindings/classlib/wrapper_args.h"
 
-#include "core/vp_type.h"
+#include "core/type_descriptors.h"
 
 void RaiseWrongInstance(const TObject* Instance, TClass Wanted) {
   if (!Instance) throw EAccessViolation("Access violation: the object is nil");

@@ -4,11 +4,11 @@
 // takes the ninth place before the Firebird layer from here: its Field
 // properties name the dataset layer's TField, so it is only built in where
 // the dataset layer is.
-#include "bindings/classlib/vpi_datacontrols.h"
-#include "bindings/data/vpi_dataaccess.h"
-#include "bindings/data/vpi_db.h"
-#include "bindings/data/zoibx.h"
-#include "core/vpcompil.h"
+#include "bindings/classlib/data_controls_importer.h"
+#include "bindings/data/table_engines_importer.h"
+#include "bindings/data/dataset_importer.h"
+#include "bindings/data/firebird_importer.h"
+#include "core/compiler.h"
 
 namespace {
 [[maybe_unused]] const bool registered = [] {

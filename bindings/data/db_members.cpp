@@ -4,7 +4,7 @@
 
 #include "bindings/classlib/member_table.h"
 #include "bindings/classlib/wrapper_args.h"
-#include "core/vp_type.h"
+#include "core/type_descriptors.h"
 #include "platform/classes/list.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/string_list.h"

@@ -2,7 +2,7 @@
 // in run-only mode, where the list can be run but not changed.
 #include <string>
 
-#include "manager/kestalmain.h"
+#include "manager/main_window.h"
 #include "platform/gui/application.h"
 
 int main(int argc, char** argv) {

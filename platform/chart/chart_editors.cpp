@@ -7,7 +7,7 @@
 #include "platform/chart/chart_series.h"
 #include "platform/chart/chart_source.h"
 #include "platform/classes/string_list.h"
-#include "platform/classes/typinfo.h"
+#include "platform/classes/type_info.h"
 #include "platform/gui/button.h"
 #include "platform/gui/list_box.h"
 #include "platform/gui/panel.h"

@@ -2,7 +2,7 @@
 // tell the controls how to show their values.
 #pragma once
 
-#include "platform/classes/typinfo.h"
+#include "platform/classes/type_info.h"
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 extern const TTypeInfo TI_TAlignment;

@@ -8,7 +8,7 @@
 #include <string>
 #include <type_traits>
 
-#include "platform/classes/typinfo.h"
+#include "platform/classes/type_info.h"
 
 // The native entry of a handler: a plain function taking the handler's object
 // first and then the event's arguments (class-typed arguments as TObject*).

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/classes/typinfo.h"
+#include "platform/classes/type_info.h"
 
 using TIdentToInt = bool (*)(std::string_view Ident, std::int64_t& Int);
 using TIntToIdent = bool (*)(std::int64_t Int, std::string& Ident);

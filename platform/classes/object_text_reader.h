@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/classes/component.h"
-#include "platform/classes/typinfo.h"
+#include "platform/classes/type_info.h"
 
 class TObjectTextReader {
  public:

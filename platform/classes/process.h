@@ -11,7 +11,7 @@
 #include "platform/classes/component.h"
 #include "platform/classes/pipe_streams.h"
 #include "platform/classes/set_of.h"
-#include "platform/classes/typinfo.h"
+#include "platform/classes/type_info.h"
 
 class TStrings;
 

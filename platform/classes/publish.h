@@ -25,7 +25,7 @@
 #include "platform/classes/class_registry.h"
 #include "platform/classes/events.h"
 #include "platform/classes/set_of.h"
-#include "platform/classes/typinfo.h"
+#include "platform/classes/type_info.h"
 
 // Native property values to and from Variant.
 template <class T, class = void>

@@ -19,7 +19,7 @@
 #include "platform/classes/string_list.h"
 #include "platform/classes/zip_library.h"
 #include "platform/rtl/date_time.h"
-#include "platform/rtl/vputils.h"
+#include "platform/rtl/core_shared.h"
 
 VELKO_CLASS_DEFINE(EZipError, Exception, [] { return static_cast<TObject*>(new EZipError); })
 VELKO_CLASS_DEFINE(TZipFileEntry, TCollectionItem, nullptr)

@@ -8,7 +8,7 @@
 #include "platform/classes/publish.h"
 #include "platform/classes/streams.h"
 #include "platform/db/db_error.h"
-#include "platform/db/fmt_bcd.h"
+#include "platform/db/packed_decimal.h"
 #include "platform/db/field.h"
 #include "platform/db/field_defs.h"
 #include "platform/db/file_replace.h"

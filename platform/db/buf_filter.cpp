@@ -11,7 +11,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/db_error.h"
 #include "platform/db/field.h"
-#include "platform/db/fmt_bcd.h"
+#include "platform/db/packed_decimal.h"
 #include "platform/db/point_format.h"
 #include "platform/rtl/ansi_compare.h"
 #include "platform/rtl/date_time.h"

@@ -6,7 +6,7 @@
 #include "platform/classes/streams.h"
 #include "platform/db/byte_reader.h"
 #include "platform/db/db_error.h"
-#include "platform/db/fmt_bcd.h"
+#include "platform/db/packed_decimal.h"
 #include "platform/rtl/utf8.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "platform/db/db_types.h"
-#include "platform/classes/typinfo.h"
+#include "platform/classes/type_info.h"
 
 class TStream;
 

@@ -17,7 +17,7 @@
 #include "platform/classes/streams.h"
 #include "platform/db/buf_packet.h"
 #include "platform/db/db_error.h"
-#include "platform/db/fmt_bcd.h"
+#include "platform/db/packed_decimal.h"
 #include "platform/db/point_format.h"
 #include "platform/rtl/base64.h"
 #include "platform/rtl/date_time.h"

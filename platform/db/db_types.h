@@ -8,7 +8,7 @@
 
 #include "platform/classes/alignment.h"
 #include "platform/classes/set_of.h"
-#include "platform/classes/typinfo.h"
+#include "platform/classes/type_info.h"
 
 enum TFieldType {
   ftUnknown,

@@ -8,7 +8,7 @@
 #include "platform/classes/publish.h"
 #include "platform/db/dataset.h"
 #include "platform/db/db_error.h"
-#include "platform/db/fmt_bcd.h"
+#include "platform/db/packed_decimal.h"
 #include "platform/db/point_format.h"
 #include "platform/rtl/float_picture.h"
 #include "platform/rtl/float_text.h"

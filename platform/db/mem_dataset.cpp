@@ -26,7 +26,7 @@
 #include "platform/db/field.h"
 #include "platform/db/field_defs.h"
 #include "platform/db/file_replace.h"
-#include "platform/db/fmt_bcd.h"
+#include "platform/db/packed_decimal.h"
 #include "platform/rtl/utf8.h"
 #include "platform/rtl/scoped_value.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/classes/set_of.h"
-#include "platform/classes/typinfo.h"
+#include "platform/classes/type_info.h"
 #include "platform/gui/control_types.h"
 
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };

@@ -10,7 +10,7 @@
 #include "platform/classes/colors.h"
 #include "platform/classes/geometry.h"
 #include "platform/classes/set_of.h"
-#include "platform/classes/typinfo.h"
+#include "platform/classes/type_info.h"
 
 using TGraphicsColor = TColor;
 

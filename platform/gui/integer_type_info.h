@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/classes/typinfo.h"
+#include "platform/classes/type_info.h"
 
 constexpr TTypeInfo IntegerTypeInfo(const char* name, TOrdType ot, std::int64_t min, std::int64_t max) {
   TTypeInfo t{tkInteger, name};

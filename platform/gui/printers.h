@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/classes/string_list.h"
-#include "platform/classes/typinfo.h"
+#include "platform/classes/type_info.h"
 
 class TCanvas;
 class TPrintJob;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/classes/set_of.h"
-#include "platform/classes/typinfo.h"
+#include "platform/classes/type_info.h"
 
 enum TEditCharCase { ecNormal, ecUppercase, ecLowerCase };
 enum TEchoMode { emNormal, emNone, emPassword };

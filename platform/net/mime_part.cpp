@@ -8,7 +8,7 @@
 #include "platform/classes/publish.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/string_list.h"
-#include "platform/classes/typinfo.h"
+#include "platform/classes/type_info.h"
 #include "platform/net/mime_charsets.h"
 #include "platform/net/mime_headers.h"
 #include "platform/net/net_text.h"

@@ -1,7 +1,7 @@
 #include "platform/net/syna_client.h"
 
 #include "platform/classes/publish.h"
-#include "platform/classes/typinfo.h"
+#include "platform/classes/type_info.h"
 
 VELKO_CLASS_DEFINE(TSynaClient, TObject, [] { return static_cast<TObject*>(new TSynaClient); })
 

@@ -13,7 +13,7 @@
 #include "platform/classes/colors.h"
 #include "platform/classes/component.h"
 #include "platform/classes/string_list.h"
-#include "platform/classes/typinfo.h"
+#include "platform/classes/type_info.h"
 #include "platform/rtl/variant.h"
 
 enum TfrBandType {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/classes/set_of.h"
-#include "platform/classes/typinfo.h"
+#include "platform/classes/type_info.h"
 #include "platform/rtl/sysutils_exceptions.h"
 
 VELKO_EXCEPTION(EFPSpreadsheet, Exception)

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/vpcompil.h"
+#include "core/compiler.h"
 #include "platform/gui/application.h"
 #include "platform/gui/resource_strings.h"
 #include "platform/rtl/sysutils_exceptions.h"

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "platform/classes/string_list.h"
-#include "platform/db/fb/ibdatabase.h"
-#include "platform/db/fb/ibservices.h"
+#include "platform/db/fb/database.h"
+#include "platform/db/fb/server_services.h"
 #include "platform/gui/check_box.h"
 #include "platform/gui/combo_box.h"
 #include "platform/gui/dialogs.h"

@@ -20,11 +20,11 @@
 #include "platform/gui/label.h"
 #include "platform/gui/tool_bar.h"
 #include "platform/gui/widget_set.h"
-#include "project/zoframe.h"
+#include "project/designed_frame.h"
 #include "studio/designer/component_editors.h"
 #include "studio/designer/design_info.h"
 #include "studio/designer/designer_manager.h"
-#include "studio/designer/jit_methods.h"
+#include "studio/designer/event_placeholders.h"
 #include "studio/designer/non_visual.h"
 #include "platform/rtl/scoped_value.h"
 

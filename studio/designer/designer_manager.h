@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/classes/component.h"
-#include "platform/classes/typinfo.h"
+#include "platform/classes/type_info.h"
 #include "platform/rtl/sysutils_exceptions.h"
 #include "studio/designer/designer_settings.h"
 #include "studio/inspector/property_editor_hook.h"

@@ -1,7 +1,7 @@
 #include "studio/designer/update_sql_editor.h"
 
 #include "platform/classes/string_list.h"
-#include "platform/classes/typinfo.h"
+#include "platform/classes/type_info.h"
 #include "platform/gui/button.h"
 #include "platform/gui/check_list_box.h"
 #include "platform/gui/combo_box.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/routines.h"
-#include "core/vp_type.h"
-#include "core/vpcompil.h"
+#include "core/type_descriptors.h"
+#include "core/compiler.h"
 #include "platform/rtl/ascii_case.h"
 #include "platform/rtl/utf8.h"
 #include "studio/editor/ide_keywords.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/classes/set_of.h"
-#include "platform/classes/typinfo.h"
+#include "platform/classes/type_info.h"
 #include "platform/gui/graphics_types.h"
 #include "platform/editor/text_buffer.h"
 #include "studio/editor/code_map.h"

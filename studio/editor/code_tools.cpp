@@ -7,7 +7,7 @@
 #include "platform/classes/component.h"
 #include "platform/rtl/ascii_case.h"
 #include "platform/rtl/utf8.h"
-#include "project/zoframe.h"
+#include "project/designed_frame.h"
 #include "studio/editor/ide_keywords.h"
 
 namespace {

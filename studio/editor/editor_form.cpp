@@ -17,8 +17,8 @@
 #include "studio/editor/editor_search.h"
 #include "studio/editor/editor_settings.h"
 #include "studio/editor/page_module.h"
-#include "studio/editor/synhighlighterpas_r.h"
-#include "studio/editor/synhighlightervpas.h"
+#include "studio/editor/plain_dialect_highlighter.h"
+#include "studio/editor/extended_dialect_highlighter.h"
 
 VELKO_CLASS_DEFINE(TEditorForm, TForm, nullptr)
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/classes/typinfo.h"
+#include "platform/classes/type_info.h"
 
 struct TEventHandlerText {
   std::string Declaration;     // "procedure Button1Click(Sender: TObject);"

@@ -8,7 +8,7 @@
 #include "platform/editor/syn_completion.h"
 #include "platform/gui/tab_control.h"
 #include "studio/editor/code_completion.h"
-#include "studio/editor/zo_syn_edit.h"
+#include "studio/editor/module_edit_control.h"
 
 class TEditorForm;
 

@@ -3,14 +3,14 @@
 #include "platform/classes/string_list.h"
 #include "platform/db/data_source.h"
 #include "platform/db/dataset.h"
-#include "platform/db/fb/ibcustomdataset.h"
-#include "platform/db/fb/ibdatabase.h"
-#include "platform/db/fb/ibstoredproc.h"
-#include "platform/db/fb/ibtable.h"
+#include "platform/db/fb/datasets.h"
+#include "platform/db/fb/database.h"
+#include "platform/db/fb/stored_procedure.h"
+#include "platform/db/fb/table_dataset.h"
 #include "platform/db/field.h"
 #include "platform/db/field_defs.h"
-#include "platform/db/multi/zconnection.h"
-#include "platform/db/multi/zdataset.h"
+#include "platform/db/multi/connection.h"
+#include "platform/db/multi/datasets.h"
 
 namespace {
 

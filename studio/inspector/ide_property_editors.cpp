@@ -7,7 +7,7 @@
 #include "platform/classes/component.h"
 #include "platform/classes/string_list.h"
 #include "studio/inspector/database_property_editors.h"
-#include "studio/inspector/maker_property_editors.h"
+#include "studio/inspector/own_property_editors.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "platform/gui/image_list.h"
 #include "platform/rtl/float_text.h"
 #include "platform/rtl/sysutils_exceptions.h"
-#include "studio/inspector/strings_editor_dlg.h"
+#include "studio/inspector/strings_editor_dialog.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/classes/set_of.h"
-#include "platform/classes/typinfo.h"
+#include "platform/classes/type_info.h"
 #include "platform/gui/graphics_types.h"
 #include "studio/inspector/property_editor_hook.h"
 

@@ -17,7 +17,7 @@
 #include "platform/gui/tab_control.h"
 #include "platform/rtl/int_text.h"
 #include "studio/shell/dialog_controls.h"
-#include "studio/editor/synhighlighterpas_r.h"
+#include "studio/editor/plain_dialect_highlighter.h"
 
 VELKO_CLASS_DEFINE(TEnvOptForm, TForm, nullptr)
 

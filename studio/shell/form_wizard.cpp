@@ -1,9 +1,9 @@
 #include "studio/shell/form_wizard.h"
 
 #include "controls/xdbgrids.h"
-#include "platform/classes/typinfo.h"
+#include "platform/classes/type_info.h"
 #include "platform/db/data_source.h"
-#include "platform/db/fb/ibcustomdataset.h"
+#include "platform/db/fb/datasets.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/button.h"
 #include "platform/gui/canvas_tools.h"

@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "core/routines.h"
-#include "core/vpcompil.h"
+#include "core/compiler.h"
 #include "platform/classes/string_list.h"
 #include "platform/rtl/utf8.h"
 #include "studio/shell/project_manager.h"

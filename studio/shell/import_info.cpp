@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/routines.h"
-#include "core/vp_type.h"
-#include "core/vpcompil.h"
-#include "platform/classes/typinfo.h"
+#include "core/type_descriptors.h"
+#include "core/compiler.h"
+#include "platform/classes/type_info.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/gui/keys.h"
 #include "platform/gui/menus.h"
 #include "platform/gui/tree_view.h"
-#include "project/projoption.h"
+#include "project/project_options.h"
 #include "studio/editor/editor_host.h"
 #include "studio/editor/page_module.h"
 #include "studio/shell/project_option_form.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "builtins/winapiwrapper.h"
+#include "builtins/process_environment.h"
 #include "platform/classes/name_compare.h"
 #include "platform/classes/object_text_reader.h"
 #include "platform/classes/object_text_writer.h"
@@ -20,7 +20,7 @@
 #include "platform/rtl/sysutils_exceptions.h"
 #include "platform/rtl/utf8.h"
 #include "project/module_files.h"
-#include "project/projoption.h"
+#include "project/project_options.h"
 #include "project/url_fetch.h"
 #include "studio/editor/editor_form.h"
 #include "studio/editor/ide_keywords.h"

@@ -14,7 +14,7 @@
 #include "platform/rtl/file_names.h"
 #include "platform/rtl/int_text.h"
 #include "platform/rtl/string_utils.h"
-#include "project/projoption.h"
+#include "project/project_options.h"
 #include "studio/shell/dialog_controls.h"
 #include "studio/shell/project_model.h"
 #include "studio/shell/small_windows.h"

@@ -28,7 +28,7 @@
 #include "platform/link/link_deadline.h"
 #include "platform/link/simple_ipc_client.h"
 #include "platform/link/simple_ipc_server.h"
-#include "project/projoption.h"
+#include "project/project_options.h"
 #include "studio/editor/editor_form.h"
 #include "studio/editor/editor_host.h"
 #include "studio/editor/page_module.h"

@@ -1,7 +1,7 @@
 #include "studio/sqleditor/sql_completion.h"
 
 #include "platform/rtl/utf8.h"
-#include "studio/editor/sqlparser.h"
+#include "studio/editor/sql_tokenizer.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "platform/db/fb/ibdatabase.h"
-#include "studio/sqleditor/ibxsqledits.h"
-#include "studio/sqleditor/zsqlpropedit.h"
+#include "platform/db/fb/database.h"
+#include "studio/sqleditor/firebird_sql_editors.h"
+#include "studio/sqleditor/multi_database_sql_editors.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "builtins/vpi_methods.h"
+#include "builtins/core_routines.h"
 
 namespace {
 

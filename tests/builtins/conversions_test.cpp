@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "builtins/vpi_methods.h"
+#include "builtins/core_routines.h"
 #include "platform/classes/format_set.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/float_text.h"
-#include "platform/rtl/vputils.h"
+#include "platform/rtl/core_shared.h"
 #include "tests/builtins/call_routine.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "builtins/vpi_methods.h"
-#include "core/vpcompil.h"
+#include "builtins/core_routines.h"
+#include "core/compiler.h"
 #include "project/host_setup.h"
 #include "tests/builtins/call_routine.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "builtins/last_os_error.h"
-#include "builtins/winapiwrapper.h"
+#include "builtins/process_environment.h"
 #include "platform/rtl/sysutils_exceptions.h"
 #include "tests/support/temp_folder.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/classes/object_text_reader.h"
-#include "platform/classes/typinfo.h"
+#include "platform/classes/type_info.h"
 #include "platform/gui/activex_container.h"
 #include "platform/gui/application.h"
 #include "platform/gui/form.h"

@@ -10,7 +10,7 @@
 #include "platform/classes/streams.h"
 #include "platform/classes/string_list.h"
 #include "platform/classes/zipper.h"
-#include "platform/rtl/vputils.h"
+#include "platform/rtl/core_shared.h"
 #include "test_util.h"
 #include "tests/support/run_command.h"
 

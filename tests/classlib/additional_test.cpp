@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "bindings/classlib/vpi_misc.h"
-#include "bindings/classlib/vpi_system.h"
+#include "bindings/classlib/extra_controls_importer.h"
+#include "bindings/classlib/system_classes_importer.h"
 #include "bindings/classlib/wrapper_args.h"
 #include "platform/classes/ini_files.h"
 #include "platform/classes/process.h"

@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "bindings/classlib/control_event_bridges.h"
-#include "bindings/classlib/vpi_classes.h"
+#include "bindings/classlib/general_classes_importer.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/string_list.h"
 #include "platform/classes/zipper.h"

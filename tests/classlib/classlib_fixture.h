@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/routines.h"
-#include "core/vpcompil.h"
+#include "core/compiler.h"
 #include "platform/gui/dialogs.h"
 
 // Every dialog the program asked; each is answered with its default at once.

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "bindings/classlib/vpi_forms.h"
+#include "bindings/classlib/forms_importer.h"
 #include "bindings/classlib/wrapper_args.h"
 #include "platform/gui/application.h"
 #include "platform/gui/button.h"

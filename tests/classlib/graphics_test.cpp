@@ -8,7 +8,7 @@
 #include "platform/gui/graphic.h"
 #include "platform/gui/picture.h"
 #include "platform/gui/win_control.h"
-#include "platform/rtl/vputils.h"
+#include "platform/rtl/core_shared.h"
 #include "tests/classlib/classlib_fixture.h"
 #include "tests/support/temp_folder.h"
 

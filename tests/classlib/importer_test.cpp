@@ -1,14 +1,14 @@
 #include <string>
 
 #include "bindings/classlib/classes_consts.h"
-#include "bindings/classlib/vpi_additional.h"
-#include "bindings/classlib/vpi_classes.h"
-#include "bindings/classlib/vpi_common.h"
-#include "bindings/classlib/vpi_dialogimport.h"
-#include "bindings/classlib/vpi_forms.h"
-#include "bindings/classlib/vpi_graphics.h"
-#include "bindings/classlib/vpi_records.h"
-#include "bindings/classlib/vpi_stdctrls.h"
+#include "bindings/classlib/additional_controls_importer.h"
+#include "bindings/classlib/general_classes_importer.h"
+#include "bindings/classlib/common_controls_importer.h"
+#include "bindings/classlib/dialogs_importer.h"
+#include "bindings/classlib/forms_importer.h"
+#include "bindings/classlib/graphics_importer.h"
+#include "bindings/classlib/record_types_importer.h"
+#include "bindings/classlib/standard_controls_importer.h"
 #include "core/value_objects.h"
 #include "platform/classes/clipboard.h"
 #include "platform/classes/format_set.h"
@@ -16,7 +16,7 @@
 #include "platform/classes/streams.h"
 #include "platform/classes/string_list.h"
 #include "platform/classes/zipper.h"
-#include "platform/rtl/vputils.h"
+#include "platform/rtl/core_shared.h"
 #include "tests/classlib/classlib_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include "platform/classes/streams.h"
 #include "platform/classes/string_list.h"
 #include "platform/classes/zipper.h"
-#include "platform/rtl/vputils.h"
+#include "platform/rtl/core_shared.h"
 #include "tests/classlib/classlib_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/gui/list_box.h"
 #include "platform/gui/memo.h"
 #include "platform/gui/menus.h"
-#include "platform/rtl/vputils.h"
+#include "platform/rtl/core_shared.h"
 #include "tests/classlib/classlib_fixture.h"
 #include "tests/support/temp_folder.h"
 

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "dbf/xdbf.h"
-#include "dbf/xdbf_fields.h"
+#include "dbf/field_defs.h"
 #include "platform/classes/publish.h"
 #include "platform/db/buf_dataset.h"
 #include "platform/db/field.h"

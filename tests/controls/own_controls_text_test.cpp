@@ -4,8 +4,8 @@
 // the embedded button are never written.
 #include <gtest/gtest.h>
 
-#include "controls/xdbcontrols.h"
-#include "controls/xformsbar.h"
+#include "controls/edit_controls.h"
+#include "controls/forms_bar.h"
 #include "platform/classes/object_text_reader.h"
 #include "platform/classes/object_text_writer.h"
 #include "platform/gui/form.h"

@@ -6,10 +6,10 @@
 #include <thread>
 #include <vector>
 
-#include "core/vpcompil.h"
-#include "core/vpi_mettyps.h"
+#include "core/compiler.h"
+#include "core/routine_tables.h"
 #include "platform/classes/class_registry.h"
-#include "platform/classes/typinfo.h"
+#include "platform/classes/type_info.h"
 #include "platform/rtl/format_settings.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "core/value_objects.h"
-#include "core/vpcompil.h"
+#include "core/compiler.h"
 #include "platform/rtl/utf8.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/rtl/vputils.h"
+#include "platform/rtl/core_shared.h"
 
 struct TProgramPair {
   std::string Script;

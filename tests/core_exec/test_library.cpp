@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/vpcompil.h"
+#include "core/compiler.h"
 #include "platform/classes/publish.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/vpcompilmsg.h"
+#include "core/compiler_messages.h"
 
 namespace {
 

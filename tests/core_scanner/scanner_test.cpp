@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/vplex.h"
+#include "core/scanner.h"
 #include "platform/rtl/ident_hash.h"
 #include "platform/rtl/sysutils_exceptions.h"
 

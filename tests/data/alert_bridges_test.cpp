@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/vpcompil.h"
-#include "platform/db/fb/ibevents.h"
-#include "platform/db/multi/zibeventalerter.h"
+#include "core/compiler.h"
+#include "platform/db/fb/event_alerts.h"
+#include "platform/db/multi/firebird_event_alerter.h"
 #include "project/host_setup.h"
 
 TEST(AlertBridges, EachAlertTypeKeepsItsOwnBridgeAndOneRoutineServesBothComponents) {

@@ -3,13 +3,13 @@
 // naming its line, and nothing is committed.
 #include <gtest/gtest.h>
 
-#include "platform/db/fb/ib_errors.h"
-#include "platform/db/fb/ibbatch.h"
-#include "platform/db/fb/ibbatchmove.h"
-#include "platform/db/fb/ibcustomdataset.h"
-#include "platform/db/fb/ibtable.h"
-#include "platform/db/fb/ibdatabase.h"
-#include "platform/db/fb/ibsql.h"
+#include "platform/db/fb/firebird_errors.h"
+#include "platform/db/fb/batch_files.h"
+#include "platform/db/fb/batch_move.h"
+#include "platform/db/fb/datasets.h"
+#include "platform/db/fb/table_dataset.h"
+#include "platform/db/fb/database.h"
+#include "platform/db/fb/statement.h"
 #include "tests/db_fb/fb_server.h"
 #include "tests/support/temp_folder.h"
 

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/classes/string_list.h"
-#include "platform/db/fb/ib_errors.h"
-#include "platform/db/fb/ibdatabase.h"
-#include "platform/db/fb/ibdatabaseinfo.h"
-#include "platform/db/fb/ibsql.h"
+#include "platform/db/fb/firebird_errors.h"
+#include "platform/db/fb/database.h"
+#include "platform/db/fb/database_info.h"
+#include "platform/db/fb/statement.h"
 #include "tests/db_fb/fb_server.h"
 
 namespace {

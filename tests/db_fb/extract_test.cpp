@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "platform/classes/string_list.h"
-#include "platform/db/fb/ib_errors.h"
-#include "platform/db/fb/ibdatabase.h"
-#include "platform/db/fb/ibextract.h"
-#include "platform/db/fb/ibsql.h"
+#include "platform/db/fb/firebird_errors.h"
+#include "platform/db/fb/database.h"
+#include "platform/db/fb/ddl_extract.h"
+#include "platform/db/fb/statement.h"
 #include "tests/db_fb/fb_server.h"
 #include "tests/support/run_command.h"
 #include "tests/support/scoped_environment.h"

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "platform/db/fb/ibsql.h"
+#include "platform/db/fb/statement.h"
 
 namespace {
 std::string environment(const char* name) {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/db/fb/ibdatabase.h"
+#include "platform/db/fb/database.h"
 
 struct TFbServer {
   std::string Host, Data, User, Password;

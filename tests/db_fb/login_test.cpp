@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/classes/string_list.h"
-#include "platform/db/fb/ib_errors.h"
-#include "platform/db/fb/ibdatabase.h"
+#include "platform/db/fb/firebird_errors.h"
+#include "platform/db/fb/database.h"
 #include "tests/db_fb/fb_server.h"
 
 namespace {

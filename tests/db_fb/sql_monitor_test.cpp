@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "platform/db/fb/ibdatabase.h"
-#include "platform/db/fb/ibsql.h"
-#include "platform/db/fb/ibsqlmonitor.h"
+#include "platform/db/fb/database.h"
+#include "platform/db/fb/statement.h"
+#include "platform/db/fb/sql_monitor.h"
 #include "tests/db_fb/fb_server.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // the script routine with the column.
 #include <gtest/gtest.h>
 
-#include "core/vp_type.h"
+#include "core/type_descriptors.h"
 #include "platform/dbctrls/db_grid.h"
 #include "tests/support/script_host.h"
 

@@ -3,7 +3,7 @@
 // clicks: what the user does reaches the file, and Ctrl+Delete clears a field.
 #include <gtest/gtest.h>
 
-#include "controls/xdbcontrols.h"
+#include "controls/edit_controls.h"
 #include "platform/classes/string_list.h"
 #include "platform/db/field.h"
 #include "platform/db/field_defs.h"

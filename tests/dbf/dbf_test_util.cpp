@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "dbf/xdbf_translate.h"
+#include "dbf/code_page_text.h"
 #include "platform/rtl/date_time.h"
 
 std::string NumberText(double Value) {

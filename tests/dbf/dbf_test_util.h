@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dbf/xdbf_dbffile.h"
+#include "dbf/table_file.h"
 #include "tests/support/dbf_reader.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/temp_folder.h"

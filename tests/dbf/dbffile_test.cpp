@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "dbf/xdbf_bytes.h"
-#include "dbf/xdbf_errors.h"
-#include "dbf/xdbf_globals.h"
-#include "dbf/xdbf_paths.h"
+#include "dbf/byte_order.h"
+#include "dbf/engine_errors.h"
+#include "dbf/engine_settings.h"
+#include "dbf/file_paths.h"
 #include "tests/dbf/dbf_test_util.h"
 
 namespace {

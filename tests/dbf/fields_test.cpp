@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "dbf/xdbf_errors.h"
-#include "dbf/xdbf_fields.h"
-#include "platform/classes/typinfo.h"
+#include "dbf/engine_errors.h"
+#include "dbf/field_defs.h"
+#include "platform/classes/type_info.h"
 #include "platform/db/field_defs.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "dbf/xdbf_bytes.h"
-#include "dbf/xdbf_errors.h"
-#include "dbf/xdbf_fieldvalues.h"
+#include "dbf/byte_order.h"
+#include "dbf/engine_errors.h"
+#include "dbf/field_values.h"
 #include "platform/rtl/date_time.h"
 
 namespace {

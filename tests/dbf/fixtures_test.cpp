@@ -3,8 +3,8 @@
 // independent readers read.
 #include <gtest/gtest.h>
 
-#include "dbf/xdbf_errors.h"
-#include "dbf/xdbf_globals.h"
+#include "dbf/engine_errors.h"
+#include "dbf/engine_settings.h"
 #include "tests/dbf/dbf_test_util.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "dbf/xdbf_lang.h"
+#include "dbf/language_drivers.h"
 #include "platform/rtl/sysutils_exceptions.h"
 
 TEST(LangDrivers, TablesHoldTheListedRows) {

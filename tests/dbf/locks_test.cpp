@@ -11,8 +11,8 @@
 #include <functional>
 #include <set>
 
-#include "dbf/xdbf_bytes.h"
-#include "dbf/xdbf_errors.h"
+#include "dbf/byte_order.h"
+#include "dbf/engine_errors.h"
 #include "tests/dbf/dbf_test_util.h"
 
 namespace {

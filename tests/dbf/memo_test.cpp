@@ -3,9 +3,9 @@
 #include <cstring>
 #include <fstream>
 
-#include "dbf/xdbf_bytes.h"
-#include "dbf/xdbf_errors.h"
-#include "dbf/xdbf_memo.h"
+#include "dbf/byte_order.h"
+#include "dbf/engine_errors.h"
+#include "dbf/memo_file.h"
 #include "tests/dbf/dbf_test_util.h"
 
 namespace {

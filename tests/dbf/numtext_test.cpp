@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "dbf/xdbf_numtext.h"
+#include "dbf/number_text.h"
 
 TEST(NumText, ReadsNumbers) {
   EXPECT_EQ(IntFromText("123", 3, -1), 123);

@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "dbf/xdbf_paths.h"
-#include "dbf/xdbf_translate.h"
+#include "dbf/file_paths.h"
+#include "dbf/code_page_text.h"
 #include "platform/rtl/codepages.h"
 #include "tests/dbf/dbf_test_util.h"
 

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <fstream>
 
-#include "dbf/xdbf_cursor.h"
-#include "dbf/xdbf_errors.h"
-#include "dbf/xdbf_paths.h"
-#include "dbf/xdbf_pgfile.h"
+#include "dbf/cursors.h"
+#include "dbf/engine_errors.h"
+#include "dbf/file_paths.h"
+#include "dbf/paged_file.h"
 #include "tests/dbf/dbf_test_util.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <cstring>
 #include <functional>
 
-#include "dbf/xdbf_bytes.h"
-#include "dbf/xdbf_globals.h"
-#include "dbf/xdbf_lang.h"
-#include "dbf/xdbf_timestamp.h"
-#include "dbf/xdbf_translate.h"
+#include "dbf/byte_order.h"
+#include "dbf/engine_settings.h"
+#include "dbf/language_drivers.h"
+#include "dbf/time_stamp.h"
+#include "dbf/code_page_text.h"
 #include "platform/rtl/date_time.h"
 #include "tests/dbf/dbf_test_util.h"
 

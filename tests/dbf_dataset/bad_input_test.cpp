@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "dbf/xdbf.h"
-#include "dbf/xdbf_bytes.h"
-#include "dbf/xdbf_errors.h"
+#include "dbf/byte_order.h"
+#include "dbf/engine_errors.h"
 #include "platform/db/field.h"
 #include "tests/support/temp_folder.h"
 

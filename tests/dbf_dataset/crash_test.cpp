@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "dbf/xdbf.h"
-#include "dbf/xdbf_indexdefs.h"
+#include "dbf/index_defs.h"
 #include "platform/db/field.h"
 #include "tests/dbf_dataset/dataset_support.h"
 

@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "dbf/xdbf.h"
-#include "dbf/xdbf_dbffile.h"
-#include "dbf/xdbf_dbfindexes.h"
-#include "dbf/xdbf_errors.h"
-#include "dbf/xdbf_idxcheck.h"
+#include "dbf/table_file.h"
+#include "dbf/table_indexes.h"
+#include "dbf/engine_errors.h"
+#include "dbf/index_checks.h"
 #include "platform/db/field.h"
 #include "tests/dbf_dataset/dataset_support.h"
 

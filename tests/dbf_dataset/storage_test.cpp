@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "dbf/xdbf.h"
-#include "dbf/xdbf_errors.h"
+#include "dbf/engine_errors.h"
 #include "platform/classes/streams.h"
 #include "platform/db/field.h"
 #include "platform/db/field_defs.h"

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "dbf/xdbf.h"
-#include "dbf/xdbf_errors.h"
+#include "dbf/engine_errors.h"
 #include "platform/db/field.h"
 #include "tests/dbf_dataset/dataset_support.h"
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "dbf/xdbf.h"
-#include "dbf/xdbf_errors.h"
+#include "dbf/engine_errors.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/string_list.h"
 #include "platform/db/db_error.h"

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "dbf/xdbf_prscore.h"
-#include "dbf/xdbf_prsfuncs.h"
+#include "dbf/expression_parser.h"
+#include "dbf/expression_functions.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/float_text.h"
 #include "platform/rtl/int_text.h"

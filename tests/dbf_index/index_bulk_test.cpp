@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "dbf/xdbf_dbfindexes.h"
-#include "dbf/xdbf_idxcheck.h"
-#include "dbf/xdbf_idxfile.h"
+#include "dbf/table_indexes.h"
+#include "dbf/index_checks.h"
+#include "dbf/index_file.h"
 #include "tests/support/dbf/index_test_util.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <functional>
 
-#include "dbf/xdbf_bytes.h"
-#include "dbf/xdbf_dbffile.h"
-#include "dbf/xdbf_idxcheck.h"
-#include "dbf/xdbf_idxfile.h"
+#include "dbf/byte_order.h"
+#include "dbf/table_file.h"
+#include "dbf/index_checks.h"
+#include "dbf/index_file.h"
 #include "tests/support/dbf/index_test_util.h"
 
 namespace {

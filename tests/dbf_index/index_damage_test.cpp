@@ -9,11 +9,11 @@
 #include <cstring>
 #include <functional>
 
-#include "dbf/xdbf_bytes.h"
-#include "dbf/xdbf_dbfindexes.h"
-#include "dbf/xdbf_errors.h"
-#include "dbf/xdbf_idxcheck.h"
-#include "dbf/xdbf_idxfile.h"
+#include "dbf/byte_order.h"
+#include "dbf/table_indexes.h"
+#include "dbf/engine_errors.h"
+#include "dbf/index_checks.h"
+#include "dbf/index_file.h"
 #include "tests/support/dbf/index_test_util.h"
 
 namespace {

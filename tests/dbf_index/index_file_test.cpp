@@ -7,13 +7,13 @@
 #include <fstream>
 #include <iterator>
 
-#include "dbf/xdbf_bytes.h"
-#include "dbf/xdbf_dbfindexes.h"
-#include "dbf/xdbf_errors.h"
-#include "dbf/xdbf_idxcheck.h"
-#include "dbf/xdbf_idxcur.h"
-#include "dbf/xdbf_idxfile.h"
-#include "dbf/xdbf_indexdef.h"
+#include "dbf/byte_order.h"
+#include "dbf/table_indexes.h"
+#include "dbf/engine_errors.h"
+#include "dbf/index_checks.h"
+#include "dbf/index_cursor.h"
+#include "dbf/index_file.h"
+#include "dbf/index_def.h"
 #include "tests/support/dbf/index_test_util.h"
 #include "platform/rtl/variant.h"
 

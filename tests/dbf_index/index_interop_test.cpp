@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <map>
 
-#include "dbf/xdbf_dbffile.h"
-#include "dbf/xdbf_idxcur.h"
-#include "dbf/xdbf_idxfile.h"
+#include "dbf/table_file.h"
+#include "dbf/index_cursor.h"
+#include "dbf/index_file.h"
 #include "tests/support/dbf/index_test_util.h"
 #include "platform/rtl/variant.h"
 

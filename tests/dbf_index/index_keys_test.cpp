@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "dbf/xdbf_collate.h"
-#include "dbf/xdbf_idxkeys.h"
+#include "dbf/collations.h"
+#include "dbf/index_keys.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 #include <random>
 
-#include "dbf/xdbf_dbffile.h"
-#include "dbf/xdbf_errors.h"
-#include "dbf/xdbf_idxcheck.h"
-#include "dbf/xdbf_idxfile.h"
+#include "dbf/table_file.h"
+#include "dbf/engine_errors.h"
+#include "dbf/index_checks.h"
+#include "dbf/index_file.h"
 #include "tests/support/dbf/index_test_util.h"
 
 namespace {

@@ -6,11 +6,11 @@
 
 #include <cstring>
 
-#include "dbf/xdbf_dbffile.h"
-#include "dbf/xdbf_errors.h"
-#include "dbf/xdbf_idxparser.h"
-#include "dbf/xdbf_parser.h"
-#include "dbf/xdbf_translate.h"
+#include "dbf/table_file.h"
+#include "dbf/engine_errors.h"
+#include "dbf/index_key_parser.h"
+#include "dbf/record_expressions.h"
+#include "dbf/code_page_text.h"
 #include "tests/support/dbf/index_test_util.h"
 #include "tests/support/fixtures.h"
 

@@ -6,10 +6,10 @@
 
 #include "platform/classes/class_registry.h"
 #include "platform/gui/button.h"
-#include "project/zoframe.h"
+#include "project/designed_frame.h"
 #include "studio/designer/designer_hook.h"
 #include "studio/designer/designer_manager.h"
-#include "studio/designer/jit_methods.h"
+#include "studio/designer/event_placeholders.h"
 #include "tests/designer/designer_support.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/xml_text.h"

@@ -9,10 +9,10 @@
 #include "platform/gui/button.h"
 #include "platform/gui/menus.h"
 #include "platform/gui/panel.h"
-#include "project/zoframe.h"
+#include "project/designed_frame.h"
 #include "studio/designer/designer_hook.h"
 #include "studio/designer/designer_manager.h"
-#include "studio/designer/jit_methods.h"
+#include "studio/designer/event_placeholders.h"
 #include "tests/designer/designer_support.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/editor/memory_text_buffer.h"
 #include "platform/gui/button.h"
 #include "platform/gui/control_types.h"
-#include "project/zoframe.h"
+#include "project/designed_frame.h"
 #include "studio/editor/event_handler_text.h"
 #include "tests/support/temp_folder.h"
 

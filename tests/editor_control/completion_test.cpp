@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "core/vpcompil.h"
+#include "core/compiler.h"
 #include "project/host_setup.h"
 #include "studio/editor/editor_form.h"
 #include "studio/editor/editor_host.h"

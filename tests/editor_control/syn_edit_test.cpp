@@ -12,7 +12,7 @@
 #include "platform/editor/syn_edit.h"
 #include "platform/gui/application.h"
 #include "platform/gui/form.h"
-#include "studio/editor/synhighlighterpas_r.h"
+#include "studio/editor/plain_dialect_highlighter.h"
 #include "tests/editor_control/editor_control_test_support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/vpcompil.h"
+#include "core/compiler.h"
 #include "platform/rtl/sysutils_exceptions.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "dbf/xdbf_dbffile.h"
-#include "dbf/xdbf_idxfile.h"
+#include "dbf/table_file.h"
+#include "dbf/index_file.h"
 #include "platform/rtl/sysutils_exceptions.h"
 #include "tests/support/temp_folder.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "dbf/xdbf_dbflayout.h"
-#include "dbf/xdbf_memo.h"
+#include "dbf/table_file_layout.h"
+#include "dbf/memo_file.h"
 #include "platform/rtl/sysutils_exceptions.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "platform/editor/highlighted_lines.h"
-#include "studio/editor/sqlparser.h"
-#include "studio/editor/synhighlighterpas_r.h"
-#include "studio/editor/synhighlightersqlex.h"
-#include "studio/editor/synhighlightervpas.h"
+#include "studio/editor/sql_tokenizer.h"
+#include "studio/editor/plain_dialect_highlighter.h"
+#include "studio/editor/sql_highlighter.h"
+#include "studio/editor/extended_dialect_highlighter.h"
 
 namespace {
 

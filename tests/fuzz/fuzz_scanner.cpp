@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "core/vplex.h"
+#include "core/scanner.h"
 
 namespace {
 

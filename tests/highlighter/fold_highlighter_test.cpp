@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/editor/highlighted_lines.h"
-#include "studio/editor/synhighlightersqlex.h"
+#include "studio/editor/sql_highlighter.h"
 
 namespace {
 

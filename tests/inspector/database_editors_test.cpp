@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/db/fb/ibdatabase.h"
-#include "platform/db/fb/ibsql.h"
-#include "platform/db/fb/ibstoredproc.h"
-#include "platform/db/fb/ibtable.h"
-#include "platform/db/multi/zconnection.h"
-#include "platform/db/multi/zdataset.h"
-#include "platform/db/multi/zsequence.h"
+#include "platform/db/fb/database.h"
+#include "platform/db/fb/statement.h"
+#include "platform/db/fb/stored_procedure.h"
+#include "platform/db/fb/table_dataset.h"
+#include "platform/db/multi/connection.h"
+#include "platform/db/multi/datasets.h"
+#include "platform/db/multi/sequence.h"
 #include "studio/inspector/database_property_editors.h"
 #include "studio/inspector/ide_property_editors.h"
 #include "tests/support/temp_folder.h"

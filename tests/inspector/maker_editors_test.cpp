@@ -6,12 +6,12 @@
 #include <QImage>
 #include <QTest>
 
-#include "controls/xdbcontrols.h"
+#include "controls/edit_controls.h"
 #include "controls/xdbgrids.h"
 #include "dbf/xdbf.h"
-#include "dbf/xdbf_fields.h"
-#include "dbf/xdbf_indexdef.h"
-#include "dbf/xdbf_indexdefs.h"
+#include "dbf/field_defs.h"
+#include "dbf/index_def.h"
+#include "dbf/index_defs.h"
 #include "platform/classes/string_list.h"
 #include "platform/db/data_source.h"
 #include "platform/db/field_defs.h"
@@ -25,7 +25,7 @@
 #include "platform/gui/value_list_editor.h"
 #include "studio/inspector/column_images_form.h"
 #include "studio/inspector/ide_property_editors.h"
-#include "studio/inspector/maker_property_editors.h"
+#include "studio/inspector/own_property_editors.h"
 #include "tests/inspector/inspector_support.h"
 #include "platform/db/row_store_dataset.h"
 #include "tests/support/temp_folder.h"

@@ -21,7 +21,7 @@
 #include "platform/gui/tab_control.h"
 #include "platform/gui/tree_view.h"
 #include "studio/inspector/object_inspector.h"
-#include "studio/inspector/strings_editor_dlg.h"
+#include "studio/inspector/strings_editor_dialog.h"
 #include "tests/inspector/inspector_support.h"
 
 namespace {

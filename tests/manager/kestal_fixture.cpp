@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "manager/kestalmain.h"
+#include "manager/main_window.h"
 #include "platform/gui/application.h"
 #include "platform/gui/form.h"
 #include "platform/gui/screen.h"

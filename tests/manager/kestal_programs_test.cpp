@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "manager/kestalmain.h"
+#include "manager/main_window.h"
 #include "platform/classes/process.h"
 #include "platform/classes/string_list.h"
 #include "platform/gui/actions.h"

@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "manager/kestalmain.h"
-#include "manager/manedit.h"
+#include "manager/main_window.h"
+#include "manager/entry_dialog.h"
 #include "platform/classes/string_list.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/application.h"
 #include "platform/gui/button.h"
 #include "platform/gui/keys.h"
-#include "controls/xdbcontrols.h"
+#include "controls/edit_controls.h"
 #include "platform/gui/list_box.h"
 #include "platform/gui/panel.h"
 #include "tests/manager/kestal_fixture.h"

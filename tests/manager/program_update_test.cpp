@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "manager/kestalmain.h"
+#include "manager/main_window.h"
 #include "platform/gui/button.h"
 #include "platform/gui/memo.h"
 #include "platform/classes/string_list.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "bindings/libs/zosynapse.h"
+#include "bindings/libs/network_importer.h"
 #include "tests/net/net_peers.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/script_host.h"

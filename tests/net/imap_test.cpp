@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "bindings/libs/zosynapse.h"
+#include "bindings/libs/network_importer.h"
 #include "platform/classes/string_list.h"
 #include "platform/net/imap_send.h"
 #include "tests/net/net_peers.h"

@@ -2,7 +2,7 @@
 // keeps only the user's own text; other errors show their whole message as UTF-8.
 #include <gtest/gtest.h>
 
-#include "platform/db/fb/ib_errors.h"
+#include "platform/db/fb/firebird_errors.h"
 #include "platform/rtl/sysutils_exceptions.h"
 #include "project/app_error_handler.h"
 

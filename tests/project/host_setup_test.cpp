@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/vpcompil.h"
+#include "core/compiler.h"
 
 // What a host adds joins what every host shares: its routines follow the
 // routine tables, its constants the platform constants; Russian keywords are on.

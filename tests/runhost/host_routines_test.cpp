@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/vpcompil.h"
+#include "core/compiler.h"
 #include "project/app_document.h"
 #include "project/host_setup.h"
 #include "runhost/host_routines.h"

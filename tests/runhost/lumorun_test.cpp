@@ -22,7 +22,7 @@
 #include "platform/gui/graphic.h"
 #include "platform/gui/picture.h"
 #include "platform/rtl/base64.h"
-#include "project/projoption.h"
+#include "project/project_options.h"
 #include "tests/support/dbf_reader.h"
 #include "tests/support/local_server.h"
 #include "tests/support/temp_folder.h"

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "core/vpcompil.h"
+#include "core/compiler.h"
 #include "platform/classes/data_module.h"
 #include "platform/gui/application.h"
 #include "platform/gui/button.h"
 #include "platform/gui/form.h"
 #include "project/app_document.h"
 #include "project/host_setup.h"
-#include "project/zoframe.h"
+#include "project/designed_frame.h"
 #include "runhost_app.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <random>
 #include <thread>
 
-#include "bindings/libs/vpi_uos.h"
+#include "bindings/libs/sound_importer.h"
 #include "platform/classes/thread.h"
 #include "platform/sound/sound_pack.h"
 #include "tests/support/local_server.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "studio/editor/synhighlightersqlex.h"
+#include "studio/editor/sql_highlighter.h"
 
 namespace {
 

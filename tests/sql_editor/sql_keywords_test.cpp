@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "platform/db/field.h"
-#include "platform/db/multi/zconnection.h"
-#include "platform/db/multi/zdataset.h"
+#include "platform/db/multi/connection.h"
+#include "platform/db/multi/datasets.h"
 #include "studio/editor/sql_word_lists.h"
-#include "studio/editor/synhighlightersqlex.h"
+#include "studio/editor/sql_highlighter.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "platform/classes/string_list.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/application.h"
-#include "project/projoption.h"
+#include "project/project_options.h"
 #include "studio/editor/editor_form.h"
 #include "studio/shell/ide_engine.h"
 #include "studio/shell/main_ide_form.h"

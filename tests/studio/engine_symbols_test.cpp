@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <tuple>
 
-#include "core/vpcompil.h"
+#include "core/compiler.h"
 #include "studio/shell/ide_engine.h"
 #include "studio/shell/import_info.h"
 

@@ -14,7 +14,7 @@
 #include "platform/gui/list_box.h"
 #include "platform/gui/menus.h"
 #include "platform/gui/screen.h"
-#include "studio/editor/synhighlighterpas_r.h"
+#include "studio/editor/plain_dialect_highlighter.h"
 #include "studio/shell/env_options.h"
 #include "studio/shell/env_options_form.h"
 #include "studio/shell/main_ide_form.h"

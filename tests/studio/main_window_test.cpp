@@ -5,15 +5,15 @@
 
 #include <filesystem>
 
-#include "builtins/winapiwrapper.h"
-#include "core/vpcompil.h"
+#include "builtins/process_environment.h"
+#include "core/compiler.h"
 #include "platform/classes/process.h"
 #include "platform/classes/string_list.h"
 #include "platform/gui/application.h"
 #include "platform/gui/menus.h"
 #include "platform/link/simple_ipc_server.h"
 #include "platform/rtl/date_time.h"
-#include "project/projoption.h"
+#include "project/project_options.h"
 #include "studio/designer/sql_design_link.h"
 #include "studio/editor/editor_host.h"
 #include "studio/shell/ide_engine.h"

@@ -19,7 +19,7 @@
 #include "studio/designer/designer_manager.h"
 #include "studio/editor/editor_form.h"
 #include "studio/editor/page_module.h"
-#include "studio/editor/zo_syn_edit.h"
+#include "studio/editor/module_edit_control.h"
 #include "studio/inspector/object_inspector.h"
 #include "studio/shell/main_ide_form.h"
 #include "studio/shell/project_manager.h"

@@ -6,12 +6,12 @@
 
 #include <filesystem>
 
-#include "builtins/winapiwrapper.h"
+#include "builtins/process_environment.h"
 #include "platform/classes/string_list.h"
 #include "platform/gui/application.h"
 #include "platform/gui/form.h"
 #include "platform/gui/tree_view.h"
-#include "project/projoption.h"
+#include "project/project_options.h"
 #include "studio/editor/editor_form.h"
 #include "studio/editor/editor_settings.h"
 #include "studio/editor/page_module.h"

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "builtins/winapiwrapper.h"
+#include "builtins/process_environment.h"
 #include "platform/classes/string_list.h"
 #include "platform/gui/application.h"
 #include "platform/gui/check_box.h"
@@ -15,7 +15,7 @@
 #include "platform/gui/list_box.h"
 #include "platform/gui/list_view.h"
 #include "platform/gui/tree_view.h"
-#include "project/projoption.h"
+#include "project/project_options.h"
 #include "studio/editor/editor_form.h"
 #include "studio/editor/page_module.h"
 #include "studio/shell/app_packer.h"
@@ -24,7 +24,7 @@
 #include "studio/shell/find_in_modules.h"
 #include "studio/shell/form_wizard.h"
 #include "studio/shell/main_ide_form.h"
-#include "studio/shell/merge_conf.h"
+#include "studio/shell/merge_applications.h"
 #include "studio/shell/module_dialog.h"
 #include "studio/shell/project_manager.h"
 #include "studio/shell/project_option_form.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/vpcompil.h"
+#include "core/compiler.h"
 
 class TScriptHost {
  public:

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/vpi_mettyps.h"
+#include "core/routine_tables.h"
 #include "platform/gui/dialogs.h"
 #include "tests/support/temp_folder.h"
 #include "tools/script_cases/case_host.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/vp_type.h"
+#include "core/type_descriptors.h"
 #include "tests/support/temp_folder.h"
 #include "tools/script_cases/case_check.h"
 #include "tools/script_cases/case_files.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "core/routines.h"
-#include "core/vpcompil.h"
+#include "core/compiler.h"
 #include "platform/gui/application.h"
 #include "platform/rtl/sysutils_exceptions.h"
 #include "project/host_setup.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/rtl/vputils.h"
+#include "platform/rtl/core_shared.h"
 
 struct TScriptCase {
   std::filesystem::path Source;

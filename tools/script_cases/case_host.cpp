@@ -3,7 +3,7 @@
 #include <exception>
 #include <utility>
 
-#include "core/vpcompil.h"
+#include "core/compiler.h"
 #include "platform/gui/application.h"
 #include "platform/gui/dialogs.h"
 #include "platform/rtl/sysutils_exceptions.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/rtl/vputils.h"
+#include "platform/rtl/core_shared.h"
 #include "project/host_setup.h"
 #include "tools/script_cases/case_outcome.h"
 

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/db/fb/ib_errors.h"
+#include "platform/db/fb/firebird_errors.h"
 
 namespace {
 

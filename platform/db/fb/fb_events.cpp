@@ -10,7 +10,7 @@
 
 #include "platform/classes/thread.h"
 #include "platform/db/fb/fb_client_library.h"
-#include "platform/db/fb/ib_errors.h"
+#include "platform/db/fb/firebird_errors.h"
 #include "platform/rtl/scoped_value.h"
 
 namespace {

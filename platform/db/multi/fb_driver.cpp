@@ -9,9 +9,9 @@
 
 #include "platform/db/db_error.h"
 #include "platform/db/fb/fb_client_library.h"
-#include "platform/db/fb/ib_errors.h"
-#include "platform/db/fb/ibdatabase.h"
-#include "platform/db/fb/ibsql.h"
+#include "platform/db/fb/firebird_errors.h"
+#include "platform/db/fb/database.h"
+#include "platform/db/fb/statement.h"
 #include "platform/db/multi/sql_drivers.h"
 #include "platform/db/multi/sql_library.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "platform/db/db_error.h"
-#include "platform/db/fmt_bcd.h"
+#include "platform/db/packed_decimal.h"
 #include "platform/db/point_format.h"
 #include "platform/rtl/float_text.h"
 #include "platform/rtl/format_settings.h"

@@ -11,9 +11,9 @@
 #include <set>
 #include <sstream>
 
-#include "dbf/xdbf_dbffile.h"
-#include "dbf/xdbf_idxcheck.h"
-#include "dbf/xdbf_idxfile.h"
+#include "dbf/table_file.h"
+#include "dbf/index_checks.h"
+#include "dbf/index_file.h"
 #include "tests/support/dbf/index_test_util.h"
 #include "tests/support/run_command.h"
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "dbf/xdbf_idxfile.h"
-#include "dbf/xdbf_translate.h"
+#include "dbf/index_file.h"
+#include "dbf/code_page_text.h"
 #include "platform/rtl/date_time.h"
 #include "tests/support/run_command.h"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dbf/xdbf_dbffile.h"
+#include "dbf/table_file.h"
 #include "tests/support/temp_folder.h"
 
 struct TFieldSpec {

@@ -1,0 +1,303 @@
+// The core table's string routines. The plain ones count characters of the
+// UTF-8 text, the Ansi ones and SetLength count bytes, and the character
+// classes look at the text in the selected ANSI code page.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "builtins/method_args.h"
+#include "builtins/core_routines.h"
+#include "platform/rtl/string_utils.h"
+#include "platform/rtl/utf8.h"
+#include "platform/rtl/variant_heap.h"
+#include "platform/rtl/core_shared.h"
+
+namespace {
+
+// Byte offset of the 1-based character position, for deleting and inserting.
+std::size_t CharOffset(const std::string& S, std::int64_t Position) {
+  return UTF8CharToByteIndex(S, static_cast<std::size_t>(std::max<std::int64_t>(Position, 1)));
+}
+
+// System.Delete on bytes: nothing for a start before 1 or past the end, or a
+// count below 1.
+void DeleteBytes(std::string& S, std::int64_t From, std::int64_t Count) {
+  if (From < 1 || Count < 1 || From > static_cast<std::int64_t>(S.size())) return;
+  S.erase(static_cast<std::size_t>(From - 1), static_cast<std::size_t>(Count));
+}
+
+// System.Insert on bytes: a position before 1 inserts at the start, one past
+// the end appends.
+void InsertBytes(const std::string& Source, std::string& S, std::int64_t Position) {
+  const std::int64_t at = std::clamp<std::int64_t>(Position, 1, static_cast<std::int64_t>(S.size()) + 1);
+  S.insert(static_cast<std::size_t>(at - 1), Source);
+}
+
+// The first byte of the text in the selected ANSI code page; -1 for no text.
+int FirstAnsiByte(const std::string& S) {
+  const std::string bytes = UTF8ToAnsiCP(S);
+  return bytes.empty() ? -1 : static_cast<unsigned char>(bytes[0]);
+}
+
+// The UTF-16 length of valid UTF-8: a unit per character, two for a character
+// beyond U+FFFF (a four-byte sequence).
+std::size_t Utf16Units(std::string_view S) {
+  std::size_t units = 0;
+  for (const char c : S) {
+    const auto byte = static_cast<unsigned char>(c);
+    units += (byte & 0xC0) != 0x80 ? 1 : 0;
+    units += byte >= 0xF0 ? 1 : 0;
+  }
+  return units;
+}
+
+// Whether every byte is below 0x80: such a text is valid UTF-8 with one unit
+// per byte. Read eight bytes at a time, with no early exit.
+bool IsAscii(std::string_view S) {
+  std::uint64_t bits = 0;
+  std::size_t at = 0;
+  for (; at + sizeof bits <= S.size(); at += sizeof bits) {
+    std::uint64_t word;
+    std::memcpy(&word, S.data() + at, sizeof word);
+    bits |= word;
+  }
+  for (; at < S.size(); ++at) bits |= static_cast<unsigned char>(S[at]);
+  return (bits & 0x8080808080808080ULL) == 0;
+}
+
+// The bytes of Count characters from the 1-based character Start (a start
+// before 1 counts from the first), as UTF8Copy picks them, left in place.
+// Index, when given, is the text's own.
+std::string_view CharSpan(std::string_view S, std::int32_t Start, std::int32_t Count,
+                          const TUtf8Index* Index = nullptr) {
+  if (Count <= 0) return {};
+  const std::size_t start = Start < 1 ? 1 : static_cast<std::size_t>(Start);
+  const std::size_t from = Index ? Index->ByteOf(S, start) : UTF8CharToByteIndex(S, start);
+  std::size_t to = from;
+  for (std::int32_t i = 0; i < Count && to < S.size(); ++i)
+    to += static_cast<unsigned char>(S[to]) < 0x80 ? 1 : UTF8Decode(S, to).length;
+  return S.substr(from, to - from);
+}
+
+bool AllDigits(std::string_view S) {
+  return std::all_of(S.begin(), S.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// What Length, Copy and Pos give for their parameters' values, by the array
+// handlers and the direct ways in alike.
+// The index a long text keeps of where its characters start, or nullptr.
+const TUtf8Index* CharIndexOf(const Variant& S) {
+  return S.isString() && S.rawString().size() >= TUtf8Index::kWorthFrom ? S.textIndex() : nullptr;
+}
+
+Variant lengthOf(const Variant& S) {
+  if (const TUtf8Index* index = CharIndexOf(S)) return static_cast<std::int32_t>(index->Length());
+  std::string holder;
+  return static_cast<std::int32_t>(UTF8Length(TextOf(S, holder)));
+}
+
+Variant copyOf(const Variant& S, const Variant& From, const Variant& Count) {
+  std::string holder;
+  return CharacterText(CharSpan(TextOf(S, holder), IntOf(From), IntOf(Count), CharIndexOf(S)));
+}
+
+// Counted in UTF-16 units, as the wide-text search does. Valid UTF-8 is
+// searched as it is: a match of whole characters starts at the same character
+// in either form, and the units before it are counted from the bytes. Invalid
+// bytes widen to characters of their own, so such texts are searched wide.
+// Pos of one ASCII character: an ASCII character stands for itself in any
+// text, valid or not, and before it ASCII bytes are a character and a unit
+// each. Pos(';', S) and its kind take this way. -1 when it is not that case,
+// or non-ASCII bytes stand before the character: the general way decides.
+inline std::int32_t asciiCharPos(std::string_view sub, std::string_view str) {
+  if (sub.size() != 1 || static_cast<unsigned char>(sub[0]) >= 0x80) return -1;
+  const std::size_t at = str.find(sub[0]);
+  if (at == std::string_view::npos) return 0;
+  return IsAscii(str.substr(0, at)) ? static_cast<std::int32_t>(at + 1) : -1;
+}
+
+Variant posOf(const Variant& Sub, const Variant& Str) {
+  std::string subHolder, strHolder;
+  const std::string_view sub = TextOf(Sub, subHolder), str = TextOf(Str, strHolder);
+  if (sub.empty()) return 0;
+  if (const std::int32_t at = asciiCharPos(sub, str); at >= 0) return at;
+  if (IsAscii(str) && IsAscii(sub)) {
+    const std::size_t at = str.find(sub);
+    return at == std::string_view::npos ? 0 : static_cast<std::int32_t>(at + 1);
+  }
+  if (UTF8IsValid(sub) && UTF8IsValid(str)) {
+    const std::size_t at = str.find(sub);
+    return at == std::string_view::npos ? 0 : static_cast<std::int32_t>(Utf16Units(str.substr(0, at)) + 1);
+  }
+  const std::u16string wideSub = UTF8ToUTF16(sub), wideStr = UTF8ToUTF16(str);
+  const std::size_t at = wideStr.find(wideSub);
+  return at == std::u16string::npos ? 0 : static_cast<std::int32_t>(at + 1);
+}
+
+}  // namespace
+
+// A search starts again at the beginning after each deletion, so occurrences
+// that a deletion brings together go too.
+Variant TMethods::Call_RemoveChar(TObject*, Variant& Params) {
+  std::string text = TextArg(Params, 0);
+  const std::string removed = TextArg(Params, 1);
+  if (text.empty() || removed.empty()) return Variant();
+  for (std::size_t at = text.find(removed); at != std::string::npos; at = text.find(removed))
+    text.erase(at, removed.size());
+  SetArg(Params, 0, text);
+  return Variant();
+}
+
+Variant TMethods::Call_Length(TObject*, Variant& Params) { return lengthOf(Arg(Params, 0)); }
+void TMethods::Direct_Length(std::span<const Variant* const> Args, Variant& Result) { Result = lengthOf(*Args[0]); }
+Variant TMethods::Call_AnsiStrLength(TObject*, Variant& Params) {
+  return static_cast<std::int32_t>(TextArg(Params, 0).size());
+}
+Variant TMethods::Call_Copy(TObject*, Variant& Params) {
+  return copyOf(Arg(Params, 0), Arg(Params, 1), Arg(Params, 2));
+}
+void TMethods::Direct_Copy(std::span<const Variant* const> Args, Variant& Result) {
+  Result = copyOf(*Args[0], *Args[1], *Args[2]);
+}
+std::size_t TMethods::Spell_Copy(std::span<const Variant* const> Args, char* Into) {
+  // The bytes Copy would make its text of, when they are few.
+  std::string holder;
+  const Variant& S = *Args[0];
+  const std::string_view bytes = CharSpan(TextOf(S, holder), IntOf(*Args[1]), IntOf(*Args[2]), CharIndexOf(S));
+  if (bytes.size() > TDirectNative::kSpellRoom) return TDirectNative::kNotSpelled;
+  if (!bytes.empty()) std::memcpy(Into, bytes.data(), bytes.size());
+  return bytes.size();
+}
+std::int64_t TMethods::Characters_Copy(std::span<const Variant* const> Args) {
+  // The characters of the bytes Copy would make its text of, counted as
+  // Length counts them.
+  std::string holder;
+  const Variant& S = *Args[0];
+  const std::string_view text = TextOf(S, holder);
+  const std::int32_t from = IntOf(*Args[1]), count = IntOf(*Args[2]);
+  const TUtf8Index* index = CharIndexOf(S);
+  // A character a byte: the count is where the span is cut.
+  if (index ? index->Ascii() : IsAscii(text)) {
+    if (count <= 0) return 0;
+    const std::int64_t start = from < 1 ? 1 : from;
+    return std::clamp<std::int64_t>(static_cast<std::int64_t>(text.size()) - (start - 1), 0, count);
+  }
+  return static_cast<std::int64_t>(UTF8Length(CharSpan(text, from, count, index)));
+}
+
+Variant TMethods::Call_Pos(TObject*, Variant& Params) { return posOf(Arg(Params, 0), Arg(Params, 1)); }
+void TMethods::Direct_Pos(std::span<const Variant* const> Args, Variant& Result) {
+  // Two texts, read where they are, take the one-character way without posOf's layers.
+  const Variant &sub = *Args[0], &str = *Args[1];
+  if (sub.isString() && str.isString())
+    if (const std::int32_t at = asciiCharPos(Variant::Heap::TextOf(sub), Variant::Heap::TextOf(str)); at >= 0) {
+      Result = Variant(at);
+      return;
+    }
+  Result = posOf(sub, str);
+}
+
+Variant TMethods::Call_Delete(TObject*, Variant& Params) {
+  std::string text = TextArg(Params, 0);
+  const std::int32_t from = IntArg(Params, 1), count = IntArg(Params, 2);
+  if (from >= 1 && count >= 1) {
+    const std::size_t start = CharOffset(text, from);
+    text.erase(start, CharOffset(text, std::int64_t(from) + count) - start);
+  }
+  SetArg(Params, 0, text);
+  return Variant();
+}
+
+Variant TMethods::Call_Insert(TObject*, Variant& Params) {
+  std::string target = TextArg(Params, 1);
+  target.insert(CharOffset(target, IntArg(Params, 2)), TextArg(Params, 0));
+  SetArg(Params, 1, target);
+  return Variant();
+}
+
+Variant TMethods::Call_Uppercase(TObject*, Variant& Params) { return UTF8UpperCase(TextArg(Params, 0)); }
+Variant TMethods::Call_Lowercase(TObject*, Variant& Params) { return UTF8LowerCase(TextArg(Params, 0)); }
+void TMethods::Direct_Uppercase(std::span<const Variant* const> Args, Variant& Result) {
+  std::string holder;
+  Result = Variant(UTF8UpperCase(TextOf(*Args[0], holder)));
+}
+void TMethods::Direct_Lowercase(std::span<const Variant* const> Args, Variant& Result) {
+  std::string holder;
+  Result = Variant(UTF8LowerCase(TextOf(*Args[0], holder)));
+}
+
+Variant TMethods::Call_AnsiPos(TObject*, Variant& Params) {
+  const std::string sub = TextArg(Params, 0), str = TextArg(Params, 1);
+  if (sub.empty()) return 0;
+  const std::size_t at = str.find(sub);
+  return at == std::string::npos ? 0 : static_cast<std::int32_t>(at + 1);
+}
+
+Variant TMethods::Call_AnsiDelete(TObject*, Variant& Params) {
+  std::string text = TextArg(Params, 0);
+  DeleteBytes(text, IntArg(Params, 1), IntArg(Params, 2));
+  SetArg(Params, 0, text);
+  return Variant();
+}
+
+Variant TMethods::Call_AnsiInsert(TObject*, Variant& Params) {
+  std::string target = TextArg(Params, 1);
+  InsertBytes(TextArg(Params, 0), target, IntArg(Params, 2));
+  SetArg(Params, 1, target);
+  return Variant();
+}
+
+Variant TMethods::Call_AnsiUppercase(TObject*, Variant& Params) { return UTF8UpperCase(TextArg(Params, 0)); }
+Variant TMethods::Call_AnsiLowercase(TObject*, Variant& Params) { return UTF8LowerCase(TextArg(Params, 0)); }
+Variant TMethods::Call_Trim(TObject*, Variant& Params) { return Trim(TextArg(Params, 0)); }
+void TMethods::Direct_Trim(std::span<const Variant* const> Args, Variant& Result) {
+  std::string holder;
+  Result = Variant(Trim(TextOf(*Args[0], holder)));
+}
+
+Variant TMethods::Call_CompareText(TObject*, Variant& Params) {
+  const int order = UTF8LowerCase(TextArg(Params, 0)).compare(UTF8LowerCase(TextArg(Params, 1)));
+  return order < 0 ? -1 : order > 0 ? 1 : 0;
+}
+
+// Only a to z match their capitals; every other byte must be equal.
+Variant TMethods::Call_SameText(TObject*, Variant& Params) {
+  const std::string a = TextArg(Params, 0), b = TextArg(Params, 1);
+  auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return fold(x) == fold(y); });
+}
+
+// Bytes: a cut may split a character; a longer text is filled with zero bytes.
+Variant TMethods::Call_SetLength(TObject*, Variant& Params) {
+  std::string text = TextArg(Params, 0);
+  text.resize(static_cast<std::size_t>(std::max(IntArg(Params, 1), 0)));
+  SetArg(Params, 0, text);
+  return Variant();
+}
+
+Variant TMethods::Call_LastDelimiter(TObject*, Variant& Params) {
+  const std::string delimiters = UTF8ToAnsiCP(TextArg(Params, 0)), text = UTF8ToAnsiCP(TextArg(Params, 1));
+  const std::size_t at = delimiters.empty() ? std::string::npos : text.find_last_of(delimiters);
+  return at == std::string::npos ? 0 : static_cast<std::int32_t>(at + 1);
+}
+
+Variant TMethods::Call_IsDigit(TObject*, Variant& Params) {
+  const std::string text = TextArg(Params, 0);
+  return !text.empty() && text[0] >= '0' && text[0] <= '9';
+}
+
+// With code page 1251 the upper half holds Ё, ё and А to я.
+Variant TMethods::Call_IsLetter(TObject*, Variant& Params) {
+  const int b = FirstAnsiByte(TextArg(Params, 0));
+  return b == 32 || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == 168 || b == 184 || b >= 192;
+}
+
+Variant TMethods::Call_IsSimbol(TObject*, Variant& Params) {
+  const int b = FirstAnsiByte(TextArg(Params, 0));
+  return (b >= 33 && b <= 47) || (b >= 58 && b <= 64) || (b >= 91 && b <= 96) || (b >= 123 && b <= 126) ||
+         (b >= 128 && b <= 191);
+}
+
+Variant TMethods::Call_IsNumericStr(TObject*, Variant& Params) { return AllDigits(TextArg(Params, 0)); }
