@@ -5,7 +5,6 @@
 
 #include "core/call_nodes.h"
 #include "core/expressions.h"
-#include "core/ident_object.h"
 #include "core/specialisations.h"
 #include "platform/rtl/variant_heap.h"
 
@@ -24,7 +23,10 @@ std::unique_ptr<TSumChain> TSumChain::shape(TAddExpression* Sum, std::size_t Roo
   return chain;
 }
 
-void TSumChain::add(TIdentObject* Node, bool InPlace) { operands_.push_back({Node, InPlace, SpellsText(Node)}); }
+void TSumChain::add(TIdentObject* Node, bool InPlace) {
+  operands_.push_back({Node, InPlace, SpellsText(Node)});
+  spells_ = spells_ || operands_.back().Spells;
+}
 
 std::unique_ptr<TSumChain> TSumChain::Joining(TAddExpression* Sum) {
   if (typeid(*Sum->Left) != typeid(TAddExpression) && !SpellsText(Sum->Left) && !SpellsText(Sum->Right))
@@ -50,48 +52,12 @@ std::unique_ptr<TSumChain> TSumChain::Adding(TAddExpression* Sum, TIdentObject*&
   return chain;
 }
 
-bool TSumChain::Spells() const {
-  for (const TOperand& operand : operands_)
-    if (operand.Spells) return true;
-  return false;
-}
-
-TSumChain::TRun::TRun(const TSumChain& Chain) : count_(Chain.operands_.size()) {
-  // Right to left, as the nested sums evaluate them. A call that spells its
-  // text writes it here instead of making a text; one that cannot runs.
-  for (std::size_t i = count_; i-- > 0;) {
-    const TOperand& operand = Chain.operands_[i];
-    if (operand.InPlace) {
-      given_[i] = &operand.Node->Value;
-      continue;
-    }
-    if (operand.Spells) {
-      const std::size_t size = static_cast<TProcCaller*>(operand.Node)->SpellInto(spelled_[i]);
-      if (size != TDirectNative::kNotSpelled) {
-        given_[i] = nullptr;
-        texts_.At[i] = std::string_view(spelled_[i], size);
-        continue;
-      }
-    }
-    Variant& value = roomAt(i);
-    operand.Node->GetValue(value);
-    given_[i] = &value;
-  }
-}
-
-Variant& TSumChain::TRun::roomAt(std::size_t At) {
-  if (!room_) room_.emplace(count_);
-  return room_->Values()[At];
-}
-
-const Variant* const* TSumChain::TRun::Values() {
-  for (std::size_t i = 0; i < count_; ++i)
-    if (!given_[i]) {
-      Variant& value = roomAt(i);
-      value = Variant(texts_.At[i]);
-      given_[i] = &value;
-    }
-  return given_;
+bool TSumChain::TRun::spell(TIdentObject* Node, std::size_t At) {
+  const std::size_t size = static_cast<TProcCaller*>(Node)->SpellInto(spelled_[At]);
+  if (size == TDirectNative::kNotSpelled) return false;
+  given_[At] = nullptr;
+  texts_.At[At] = std::string_view(spelled_[At], size);
+  return true;
 }
 
 bool TSumChain::Join(TRun& Run, Variant& Into) const {
@@ -121,8 +87,7 @@ void TSumChain::AddPairs(TRun& Run, Variant& Result) const {
   Result = std::move(sum);
 }
 
-bool TSumChain::Append(TRun& Run, Variant& Target) const {
-  if (Target.type() != varString) return false;
+bool TSumChain::appendTexts(TRun& Run, Variant& Target) const {
   for (std::size_t i = 0; i < Run.count_; ++i)
     if (Run.given_[i] && !Run.given_[i]->isString()) return false;
   // Where the target's text lives: a chain costs what it adds, not a copy of

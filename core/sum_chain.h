@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "core/variant_room.h"
+#include "core/ident_object.h"
 #include "core/vp_type.h"
 
 class TAddExpression;
-class TIdentObject;
 
 class TSumChain {
  public:
@@ -41,13 +41,15 @@ class TSumChain {
   std::size_t Count() const { return operands_.size(); }
   TIdentObject* Operand(std::size_t At) const { return operands_[At].Node; }
   // Whether some operand is a call that may spell its text.
-  bool Spells() const;
+  bool Spells() const { return spells_; }
 
   // One run's operand values, evaluated when it is made. A value read where
   // it lives is pointed at, a computed one kept in the run's room, made with
   // the first; a spelled text is kept as its characters.
   class TRun {
    public:
+    // Inline, as are the steps the assignments take: a frame of its own
+    // costs the short integer chains.
     explicit TRun(const TSumChain& Chain);
     TRun(const TRun&) = delete;
     TRun& operator=(const TRun&) = delete;
@@ -57,6 +59,8 @@ class TSumChain {
    private:
     friend class TSumChain;
     Variant& roomAt(std::size_t At);
+    // Has the call Node spell its text as operand At; false when it cannot.
+    bool spell(TIdentObject* Node, std::size_t At);
     std::size_t count_;
     std::optional<TVariantRoom<kMaxOperands>> room_;
     const Variant* given_[kMaxOperands];  // null for a spelled text
@@ -75,7 +79,7 @@ class TSumChain {
   void AddPairs(TRun& Run, Variant& Result) const;
   // Appends the run's texts to Target, a text; false, with Target untouched,
   // when Target or some operand is not a text.
-  bool Append(TRun& Run, Variant& Target) const;
+  bool Append(TRun& Run, Variant& Target) const { return Target.type() == varString && appendTexts(Run, Target); }
 
  private:
   struct TOperand {
@@ -90,7 +94,40 @@ class TSumChain {
   // whether a sum may run whole).
   static std::unique_ptr<TSumChain> shape(TAddExpression* Sum, std::size_t Room, TIdentObject*& First);
   void add(TIdentObject* Node, bool InPlace);
+  bool appendTexts(TRun& Run, Variant& Target) const;
   std::vector<TOperand> operands_;
   // The sum that adds each operand after the first, for the pair by pair way.
   std::vector<TAddExpression*> sums_;
+  bool spells_ = false;
 };
+
+[[gnu::always_inline]] inline TSumChain::TRun::TRun(const TSumChain& Chain) : count_(Chain.operands_.size()) {
+  // Right to left, as the nested sums evaluate them. A call that spells its
+  // text writes it here instead of making a text; one that cannot runs.
+  for (std::size_t i = count_; i-- > 0;) {
+    const TOperand& operand = Chain.operands_[i];
+    if (operand.InPlace) {
+      given_[i] = &operand.Node->Value;
+      continue;
+    }
+    if (operand.Spells && spell(operand.Node, i)) continue;
+    Variant& value = roomAt(i);
+    operand.Node->GetValue(value);
+    given_[i] = &value;
+  }
+}
+
+[[gnu::always_inline]] inline Variant& TSumChain::TRun::roomAt(std::size_t At) {
+  if (!room_) room_.emplace(count_);
+  return room_->Values()[At];
+}
+
+[[gnu::always_inline]] inline const Variant* const* TSumChain::TRun::Values() {
+  for (std::size_t i = 0; i < count_; ++i)
+    if (!given_[i]) {
+      Variant& value = roomAt(i);
+      value = Variant(texts_.At[i]);
+      given_[i] = &value;
+    }
+  return given_;
+}
