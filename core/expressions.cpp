@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <new>
-#include <optional>
 #include <typeinfo>
 
 #include "core/access_nodes.h"
@@ -13,7 +12,6 @@
 #include "core/specialisations.h"
 #include "core/value_objects.h"
 #include "core/type_descriptors.h"
-#include "core/variant_room.h"
 #include "platform/rtl/sysutils_exceptions.h"
 #include "platform/rtl/variant_errors.h"
 #include "platform/rtl/variant_float.h"
@@ -242,112 +240,28 @@ void SubtractValues(const Variant& L, const Variant& R, Variant& Result, bool Ch
 }
 
 void TAddExpression::findChain() {
-  chainUse_ = TChainUse::Pairs;
-  if (!SpecialisationsOn()) return;  // the general way: pair by pair
-  if (typeid(*Left) != typeid(TAddExpression) && !SpellsText(Left) && !SpellsText(Right)) return;
-  std::vector<TAddExpression*> sums;
-  TIdentObject* first = this;
-  while (typeid(*first) == typeid(TAddExpression)) {
-    sums.insert(sums.begin(), static_cast<TAddExpression*>(first));
-    first = static_cast<TAddExpression*>(first)->Left;
-  }
-  if (sums.size() + 1 > TChain::kMaxOperands) return;
-  auto chain = std::make_unique<TChain>();
-  chain->Operands.push_back(first);
-  chain->InPlace.push_back(HoldsPlainValue(first) ? 1 : 0);
-  chain->Spells.push_back(SpellsText(first) ? 1 : 0);
-  for (TAddExpression* sum : sums) {
-    chain->Operands.push_back(sum->Right);
-    // Read where it lives when nothing evaluated after it (the operands to its
-    // left) can change it, as the sum itself reads it; nothing changes a literal.
-    chain->InPlace.push_back(
-        HoldsPlainValue(sum->Right) && (sum->Right->IsLiteral || IsPureExpression(sum->Left)) ? 1 : 0);
-    chain->Spells.push_back(SpellsText(sum->Right) ? 1 : 0);
-  }
-  chain->Sums = std::move(sums);
-  chain_ = std::move(chain);
-  chainUse_ = TChainUse::Texts;
+  chain_ = TSumChain::Joining(this);
+  chainUse_ = chain_ ? TChainUse::Texts : TChainUse::Pairs;
 }
 
 bool TAddExpression::runsChain(Variant& Result) {
   if (chainUse_ == TChainUse::Unknown) findChain();
   if (chainUse_ != TChainUse::Texts) return false;
-  if (!runChain(Result)) chainUse_ = TChainUse::Pairs;
+  if (!runChain(Result, Result)) chainUse_ = TChainUse::Pairs;
   return true;
 }
 
-bool TAddExpression::runChain(Variant& Result, Variant* Into) {
-  const TChain& chain = *chain_;
-  const std::size_t count = chain.Operands.size();
-  // Room for the values computed here, made when the first is.
-  std::optional<TVariantRoom<TChain::kMaxOperands>> room;
-  auto valueAt = [&](std::size_t i) -> Variant& {
-    if (!room) room.emplace(count);
-    return room->Values()[i];
-  };
-  // Right to left, as the nested sums evaluate them. A call that spells its
-  // text writes it here (given stays null for it) instead of making a text.
-  const Variant* given[TChain::kMaxOperands];
-  union TParts {
-    TParts() {}
-    std::string_view At[TChain::kMaxOperands];  // each is set before it is read
-  } parts;
-  char spelled[TChain::kMaxOperands][TDirectNative::kSpellRoom];
-  for (std::size_t i = count; i-- > 0;) {
-    TIdentObject* operand = chain.Operands[i];
-    if (chain.InPlace[i]) {
-      given[i] = &operand->Value;
-      continue;
-    }
-    if (chain.Spells[i]) {
-      const std::size_t size = static_cast<TProcCaller*>(operand)->SpellInto(spelled[i]);
-      if (size != TDirectNative::kNotSpelled) {
-        given[i] = nullptr;
-        parts.At[i] = std::string_view(spelled[i], size);
-        continue;
-      }
-    }
-    Variant& value = valueAt(i);
-    operand->GetValue(value);
-    given[i] = &value;
-  }
-  Variant& joined = Into ? *Into : Result;
-  std::size_t size = 0;
-  bool texts = true, apart = true;
-  for (std::size_t i = 0; i < count && texts; ++i) {
-    if (given[i]) {
-      texts = given[i]->isString();
-      if (texts) parts.At[i] = Variant::Heap::TextOf(*given[i]);
-      apart = apart && !given[i]->samePayload(joined);
-    }
-    size += parts.At[i].size();
-  }
-  if (texts) {
-    Variant::Heap::setJoined(joined, {parts.At, count}, size, apart);
-    return true;
-  }
-  // Pair by pair, each sum with its own rules for integers; a spelled text
-  // takes part as the text the call gives.
-  for (std::size_t i = 0; i < count; ++i)
-    if (!given[i]) {
-      Variant& value = valueAt(i);
-      value = Variant(parts.At[i]);
-      given[i] = &value;
-    }
-  Variant sum = *given[0];
-  for (std::size_t i = 1; i < count; ++i) {
-    Variant next;
-    AddValues(sum, *given[i], next, integerTyped(chain.Sums[i - 1]));
-    sum = std::move(next);
-  }
-  Result = std::move(sum);
+bool TAddExpression::runChain(Variant& Result, Variant& Into) {
+  TSumChain::TRun run(*chain_);
+  if (chain_->Join(run, Into)) return true;
+  chain_->AddPairs(run, Result);
   return false;
 }
 
 bool TAddExpression::JoinInto(Variant& Target, Variant& Result) {
   if (chainUse_ == TChainUse::Unknown) findChain();
   if (chainUse_ == TChainUse::Texts) {
-    if (runChain(Result, &Target)) return true;
+    if (runChain(Result, Target)) return true;
     chainUse_ = TChainUse::Pairs;
     return false;
   }

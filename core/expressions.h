@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/ident_object.h"
+#include "core/sum_chain.h"
 
 // One operand: a type cast, "as", or the value of an address-of operand (which
 // runs the routine it names).
@@ -73,32 +74,20 @@ class TAddExpression : public TExpression {
   bool JoinInto(Variant& Target, Variant& Result);
 
  private:
-  // A sum of three or more operands nesting to the left (A + B + C ...), or
-  // of two when one is a call that spells its text, seen on its first run:
-  // its operands in order and, for each after the first, the sum that adds
-  // it, whether it is read where it lives and whether it spells its text.
-  struct TChain {
-    static constexpr std::size_t kMaxOperands = 8;
-    std::vector<TIdentObject*> Operands;
-    std::vector<TAddExpression*> Sums;
-    std::vector<std::uint8_t> InPlace;
-    std::vector<std::uint8_t> Spells;
-  };
-  // Evaluates the operands as the nested sums do and, when all are texts,
-  // joins them once at their final length into Into (Result when none);
-  // false when some is not a text (Result then gets the sum worked out pair
-  // by pair all the same).
-  bool runChain(Variant& Result, Variant* Into = nullptr);
+  // Whether the sum runs whole (TSumChain) is found on its first run: it
+  // does while it meets texts only; a chain of other values, or no chain at
+  // all, leaves the sum to its pair of operands.
+  enum class TChainUse : std::uint8_t { Unknown, Texts, Pairs };
   void findChain();
   // Runs the chain when this sum is one that meets texts (the first run finds
   // out); false leaves the sum to the pair of operands. Kept out of line, so
   // the integer sums stay small.
   [[gnu::noinline]] bool runsChain(Variant& Result);
-  // Unknown until the first run; Texts while the chain keeps meeting texts
-  // only, Pairs for a chain of other values or no chain at all.
-  enum class TChainUse : std::uint8_t { Unknown, Texts, Pairs };
+  // Joins the texts into Into; false when some operand is not a text, Result
+  // then getting the sum worked out pair by pair all the same.
+  bool runChain(Variant& Result, Variant& Into);
   TChainUse chainUse_ = TChainUse::Unknown;
-  std::unique_ptr<TChain> chain_;
+  std::unique_ptr<TSumChain> chain_;
 };
 class TSubExpression : public TExpression {
  public:

@@ -13,7 +13,6 @@
 #include "core/run_state.h"
 #include "core/specialisations.h"
 #include "core/value_objects.h"
-#include "core/variant_room.h"
 #include "platform/rtl/sysutils_exceptions.h"
 #include "platform/rtl/variant_heap.h"
 
@@ -121,27 +120,22 @@ void TAssignInstruction::Bind() {
   // A field takes the value where the variable holds it: storing runs no code
   // that could change the variable meanwhile.
   if (plain && typeid(*Target) == typeid(TFindClassVar)) path_ = TPath::Field;
-  if (dynamic_cast<TAddExpression*>(Source)) {
+  if (auto* sum = dynamic_cast<TAddExpression*>(Source)) {
     // Target + R1 + ... + Rk: the sums nest to the left, so the innermost left
     // operand is the one that may be the target itself.
-    std::vector<TIdentObject*> added;
-    TIdentObject* first = Source;
-    for (auto* add = dynamic_cast<TAddExpression*>(first); add; add = dynamic_cast<TAddExpression*>(first)) {
-      added.insert(added.begin(), add->Right);
-      first = add->Left;
-    }
+    TIdentObject* first = nullptr;
+    std::unique_ptr<TSumChain> added = TSumChain::Adding(sum, first);
     auto* field = dynamic_cast<TFindClassVar*>(Target);
-    const bool ofField = field && field->Field && addsInPlace(typeid(*field->Field)) && sameField(field, first);
-    if ((ofField || (first == Target && addsInPlace(typeid(*Target)))) && added.size() <= kMaxChain) {
+    const bool ofField = added && field && field->Field && addsInPlace(typeid(*field->Field)) &&
+                         sameField(field, first);
+    if (added && (ofField || (first == Target && addsInPlace(typeid(*Target))))) {
       field_ = ofField ? field : nullptr;
       narrowsSum_ = typeid(*(ofField ? field->Field : Target)) == typeid(TIntegerObject);
-      for (std::size_t i = 0; i < added.size(); ++i)
-        if (SpellsText(added[i])) spells_ |= static_cast<std::uint8_t>(1u << i);
-      if (added.size() > 1) {
+      if (added->Count() > 1 || added->Spells()) {
         chain_ = std::move(added);
         return;
       }
-      appended_ = added.front();
+      appended_ = added->Operand(0);
       appendedPlain_ = HoldsPlainValue(appended_);
       addsToVariable_ = appendedPlain_ && !field_;
       return;
@@ -183,9 +177,9 @@ void TAssignInstruction::copy() {
 
 void TAssignInstruction::storeElement() { element_->TArrayExpression::SetValue(Source->Value); }
 
-// Kept inline in both callers: a separate frame costs the integer chains.
-[[gnu::always_inline]] inline void TAssignInstruction::addChain(Variant* values) {
-  const std::size_t count = chain_.size();
+// Kept inline in its caller: a separate frame costs the integer chains.
+[[gnu::always_inline]] inline void TAssignInstruction::addChain(const Variant* const* values) {
+  const std::size_t count = chain_->Count();
   Variant& target = field_ ? *field_->FieldSlot() : Target->Value;
   // An Integer variable given integers whose partial sums stay in Int64: the
   // sum is stored as the variable stores it, with no value in between.
@@ -193,8 +187,8 @@ void TAssignInstruction::storeElement() { element_->TArrayExpression::SetValue(S
     std::int64_t sum = target.rawInt();
     std::size_t i = 0;
     for (; i < count; ++i) {
-      const VarType type = values[i].type();
-      if ((type != varInteger && type != varInt64) || __builtin_add_overflow(sum, values[i].rawInt(), &sum)) break;
+      const VarType type = values[i]->type();
+      if ((type != varInteger && type != varInt64) || __builtin_add_overflow(sum, values[i]->rawInt(), &sum)) break;
     }
     if (i == count) {
       if (sum >= INT32_MIN && sum <= INT32_MAX) target = Variant(static_cast<int>(sum));
@@ -206,10 +200,10 @@ void TAssignInstruction::storeElement() { element_->TArrayExpression::SetValue(S
   std::size_t i = 0;
   // Integers are summed where the sum lives, as the operator sums them, while
   // no partial sum leaves Int64; the rest goes to the operator.
-  while (i < count && addIntegerInPlace(sum, values[i], false)) ++i;
+  while (i < count && addIntegerInPlace(sum, *values[i], false)) ++i;
   for (; i < count; ++i) {
     Variant next;
-    AddValues(sum, values[i], next, integerTarget(Target));
+    AddValues(sum, *values[i], next, integerTarget(Target));
     sum = std::move(next);
   }
   if (field_) field_->SetValue(sum);
@@ -218,64 +212,15 @@ void TAssignInstruction::storeElement() { element_->TArrayExpression::SetValue(S
 }
 
 void TAssignInstruction::appendChain() {
-  // The operands in the order the sums evaluate them, right to left; the
-  // target is read after them all, as the innermost sum reads it last.
-  // Room for this chain's values only: made and dropped per run.
-  const std::size_t count = chain_.size();
-  TVariantRoom<kMaxChain> room(count);
-  Variant* const values = room.Values();
-  if (spells_) return appendSpelled(values);
-  for (std::size_t i = count; i-- > 0;) chain_[i]->GetValue(values[i]);
+  // The operands are evaluated first, in the order the sums evaluate them;
+  // the target is read after them all, as the innermost sum reads it last.
+  TSumChain::TRun run(*chain_);
   Variant& target = field_ ? *field_->FieldSlot() : Target->Value;
-  bool texts = target.type() == varString;
-  for (std::size_t i = 0; i < count && texts; ++i) texts = values[i].isString();
-  // Texts are appended where the target's text lives: a chain costs what it
-  // adds, not a copy of the whole text per link.
-  if (texts) {
-    for (std::size_t i = 0; i < count; ++i) target.appendText(values[i].rawString());
-    return;
-  }
-  addChain(values);
-}
-
-void TAssignInstruction::appendSpelled(Variant* values) {
-  // As above, with calls that spell their texts (IntToStr) writing them here
-  // instead of making texts (one that cannot takes the way of the others),
-  // and literals read where they are.
-  const std::size_t count = chain_.size();
-  char spelled[kMaxChain][TDirectNative::kSpellRoom];
-  std::size_t sizes[kMaxChain];
-  const Variant* given[kMaxChain];
-  for (std::size_t i = count; i-- > 0;) {
-    TIdentObject* operand = chain_[i];
-    given[i] = &values[i];
-    sizes[i] = TDirectNative::kNotSpelled;
-    if (spells_ & (1u << i)) {
-      sizes[i] = static_cast<TProcCaller*>(operand)->SpellInto(spelled[i]);
-      if (sizes[i] != TDirectNative::kNotSpelled) continue;
-    }
-    if (operand->IsLiteral && HoldsPlainValue(operand)) given[i] = &operand->Value;
-    else operand->GetValue(values[i]);
-  }
-  Variant& target = field_ ? *field_->FieldSlot() : Target->Value;
-  bool texts = target.type() == varString;
-  for (std::size_t i = 0; i < count && texts; ++i)
-    texts = sizes[i] != TDirectNative::kNotSpelled || given[i]->isString();
-  if (texts) {
-    for (std::size_t i = 0; i < count; ++i)
-      target.appendText(sizes[i] != TDirectNative::kNotSpelled ? std::string_view(spelled[i], sizes[i])
-                                                               : Variant::Heap::TextOf(*given[i]));
-    return;
-  }
-  for (std::size_t i = 0; i < count; ++i) {
-    if (sizes[i] != TDirectNative::kNotSpelled) values[i] = Variant(std::string_view(spelled[i], sizes[i]));
-    else if (given[i] != &values[i]) values[i] = *given[i];
-  }
-  addChain(values);
+  if (!chain_->Append(run, target)) addChain(run.Values());
 }
 
 void TAssignInstruction::assign() {
-  if (!chain_.empty()) return appendChain();
+  if (chain_) return appendChain();
   Variant v;
   if (appended_) {
     // Target := Target + X, right operand first as always; a field is found
@@ -283,18 +228,7 @@ void TAssignInstruction::assign() {
     // Another variable's value is read where it lives; the target's own is
     // copied, as appending to it would change the text appended.
     const Variant* added = &v;
-    if (spells_) {
-      // A call that spells its text (IntToStr) adds it without a text made.
-      char spelled[TDirectNative::kSpellRoom];
-      const std::size_t size = static_cast<TProcCaller*>(appended_)->SpellInto(spelled);
-      if (size != TDirectNative::kNotSpelled) {
-        Variant& target = field_ ? *field_->FieldSlot() : Target->Value;
-        if (target.type() == varString) return target.appendText(std::string_view(spelled, size));
-        v = Variant(std::string_view(spelled, size));
-      } else {
-        appended_->GetValue(v);
-      }
-    } else if (appendedPlain_ && appended_ != Target) added = &appended_->Value;
+    if (appendedPlain_ && appended_ != Target) added = &appended_->Value;
     else if (appendedPlain_) v = appended_->Value;
     else appended_->GetValue(v);
     Variant& target = field_ ? *field_->FieldSlot() : Target->Value;

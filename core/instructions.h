@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/routines.h"
+#include "core/sum_chain.h"
 
 class Exception;
 class TArrayExpression;
@@ -69,18 +70,13 @@ class TAssignInstruction : public TVpCode {
   // Source is Target + something: a text is appended where it lives, an
   // integer added where it lives.
   TIdentObject* appended_ = nullptr;
-  // Source is Target + R1 + ... + Rk (k from 2 to kMaxChain): R1 to Rk, added
-  // one after the other where Target's value lives.
-  static constexpr std::size_t kMaxChain = 8;
-  std::vector<TIdentObject*> chain_;
+  // Source is Target + R1 + ... + Rk with k from 2, or with one R that is a
+  // call spelling its text: R1 to Rk appended where Target's value lives,
+  // or added one after the other when they are not all texts.
+  std::unique_ptr<TSumChain> chain_;
   [[gnu::noinline]] void appendChain();
-  // The same when some of R1 to Rk spell their texts (spells_).
-  [[gnu::noinline]] void appendSpelled(Variant* Values);
   // The chain's values added one by one, when they are not all texts.
-  void addChain(Variant* Values);
-  // The added operands (one bit each, R1 first) that are calls spelling
-  // their texts (TProcCaller::SpellInto).
-  std::uint8_t spells_ = 0;
+  void addChain(const Variant* const* Values);
   // Target is a field of a script object added to in place: the object's copy
   // of the field is found once for the read and the write.
   TFindClassVar* field_ = nullptr;

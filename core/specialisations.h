@@ -105,9 +105,15 @@ enum class TCallWay : std::uint8_t {
 // variable's own text; native_text_calls.pas); the sums in place
 // Target := Target + R (an integer added or a text appended where the target
 // lives; accumulate_in_place.pas, accumulate_fields.pas) and Target := Target
-// + R1 + ... + Rk (appendChain, appendSpelled; text_chains.pas).
+// + R1 + ... + Rk (appendChain: TSumChain::Append, addChain when a link is
+// not a text; text_scan_and_chains.pas, accumulate_in_place.pas,
+// native_text_calls.pas, accumulate_fields.pas).
 //
-// How a sum runs (TAddExpression::TChainUse, chosen by findChain on the first
-// run): Pairs (each + on its own pair, the general way); Texts (a sum of three
-// or more texts, or with a call that spells its text, joined once at its final
-// length; text_scan_and_chains.pas, recursion_texts.pas).
+// How a sum runs (TAddExpression::TChainUse; the chain is built by
+// TSumChain::Joining, the one place a sum's quick way is chosen): Pairs (each
+// + on its own pair, the general way); Texts (a sum whose left operand is a
+// sum, or with a call that spells its text, at most eight operands: TSumChain
+// runs its operands right to left and joins them once at their final length,
+// TSumChain::Join; text_chains.pas, native_text_calls.pas, computed_texts.pas);
+// a chain that meets a value that is not a text adds pair by pair
+// (TSumChain::AddPairs) and the sum stays Pairs from then on.

@@ -62,6 +62,17 @@ begin
   H.FInt := H.FInt + 2;
   G.FInt := H.FInt + 2;
   Print(IntToStr(H.FInt) + ' ' + IntToStr(G.FInt));
+  { Several operands added to another object's field: all of them run first,
+    right to left, then the field is read; a call converting its argument
+    runs as written. }
+  H.FText := 'x';
+  H.FText := H.FText + IntToStr(H.FInt) + ';' + H.FText;
+  H.FInt := H.FInt + 1 + H.Bump;
+  H.FVar := '7';
+  H.FText := H.FText + IntToStr(H.FVar) + '.';
+  H.FVar := 2147483647;
+  H.FVar := H.FVar + 1 + IntToStr(2);
+  Print(H.FText + ' ' + IntToStr(H.FInt) + ' ' + VarToStr(H.FVar) + ' ' + IntToStr(VarType(H.FVar)));
   Nobody := nil;
   try
     Nobody.FInt := Nobody.FInt + 1;
