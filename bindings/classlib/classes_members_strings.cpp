@@ -95,7 +95,12 @@ void ImportStringsMembers(TVpType* AType) {
   AType->AddTypeMethod("procedure Insert(Index: Integer; S: string)", Native<TStrings>(&TStrings::Insert));
   AType->AddTypeMethod("procedure Delete(Index: Integer)", Native<TStrings>(&TStrings::Delete));
   AddMethods(AType, {"procedure Clear", "procedure Очистить"}, Native<TStrings>(&TStrings::Clear));
-  const TIndexedPropAccessor getString = Native<TStrings>(&TStrings::Get);
+  // A line read goes straight from where the list keeps it into the script's
+  // value, not through a native text in between.
+  const TIndexedPropAccessor getString = [](TObject* i, const Variant& p) {
+    std::string scratch;
+    return Variant(As<TStrings>(i)->GetView(ArgFromVariant<int>(p.at(0)), scratch));
+  };
   const TIndexedPropAccessor putString = Native<TStrings>(&TStrings::Put);
   AType->AddIndexedProperty("Strings", "string", "Integer", getString, putString);
   AType->AddIndexedProperty("Строки", "строка", "целое", getString, putString);

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/classes/publish.h"
+#include "platform/rtl/large_pages.h"
 #include "platform/rtl/sysutils_exceptions.h"
 
 VELKO_CLASS_DEFINE(TStream, TObject, [] { return static_cast<TObject*>(new TStream); })
@@ -119,7 +120,11 @@ std::string TStream::ReadAll() {
     if (at >= 0 && ::fstat(handle->Handle(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > at)
       left = std::size_t(st.st_size - at);
   }
-  std::string s(left + 1, '\0');
+  std::string s;
+  // A long file is read into room asked for in large pages before it is filled.
+  s.reserve(left + 1);
+  AdviseLargePages(s.data(), s.capacity());
+  s.resize(left + 1);
   std::size_t filled = 0;
   for (;;) {
     if (filled == s.size()) s.resize(s.size() + std::max<std::size_t>(s.size(), 65536));

@@ -5,12 +5,14 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <stdexcept>
 
 #include "platform/classes/encoding.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/publish.h"
 #include "platform/classes/streams.h"
 #include "platform/rtl/ansi_compare.h"
+#include "platform/rtl/large_pages.h"
 #include "platform/rtl/scoped_value.h"
 #include "platform/rtl/sysutils_exceptions.h"
 #include "platform/rtl/utf8.h"
@@ -132,20 +134,21 @@ std::string TStrings::Text() const {
   return out;
 }
 
-void TStrings::SetText(std::string_view Value) {
-  BeginUpdate();
-  Clear();
-  std::size_t p = 0;
-  const bool anyBreak = LineBreak == "\n";
-  // The list's room made once: a long text's lines are not moved to a new
-  // block of room again and again as they come.
+namespace {
+
+// Calls Each with every line of Value, split at CR, LF or CR LF (at LineBreak
+// alone when it was changed from the default), after giving List room for
+// the lines of a long text once: its lines are not moved to a new block of
+// room again and again as they come.
+template <class F>
+void splitLines(TStrings& List, std::string_view Value, const F& Each) {
+  const std::string& lineBreak = List.LineBreak;
+  const bool anyBreak = lineBreak == "\n";
   if (anyBreak && Value.size() > 4096) {
     const auto breaks = std::count(Value.begin(), Value.end(), '\n');
-    if (breaks < std::numeric_limits<int>::max()) SetCapacity(int(breaks) + 1);
+    if (breaks < std::numeric_limits<int>::max()) List.SetCapacity(int(breaks) + 1);
   }
-  // One buffer passes every line to Add, which keeps its own copy: a long
-  // text is not one allocation more a line.
-  std::string line;
+  std::size_t p = 0;
   while (p < Value.size()) {
     std::size_t end;
     std::size_t next;
@@ -156,15 +159,28 @@ void TStrings::SetText(std::string_view Value) {
       if (end == Value.size()) next = end;
       else next = end + (Value[end] == '\r' && end + 1 < Value.size() && Value[end + 1] == '\n' ? 2 : 1);
     } else {
-      end = LineBreak.empty() ? std::string_view::npos : Value.find(LineBreak, p);
+      end = lineBreak.empty() ? std::string_view::npos : Value.find(lineBreak, p);
       if (end == std::string_view::npos) end = next = Value.size();
-      else next = end + LineBreak.size();
+      else next = end + lineBreak.size();
     }
-    line.assign(Value.substr(p, end - p));
-    Add(line);
+    Each(Value.substr(p, end - p));
     p = next;
   }
-  EndUpdate();
+}
+
+}  // namespace
+
+void TStrings::SetText(std::string_view Value) {
+  BeginUpdate();
+  TScopeExit endUpdate([&] { EndUpdate(); });
+  Clear();
+  // One buffer passes every line to Add, which keeps its own copy: a long
+  // text is not one allocation more a line.
+  std::string line;
+  splitLines(*this, Value, [&](std::string_view Line) {
+    line.assign(Line);
+    Add(line);
+  });
 }
 
 std::string TStrings::DelimitedText() const {
@@ -299,7 +315,7 @@ void TStrings::LoadFromStream(TStream* Stream, TEncoding* AEncoding) {
   if (AEncoding->CodePage() == kUtf8CodePage) text = std::move(bytes.erase(0, skip));
   else text = AEncoding->GetString(std::string_view(bytes).substr(skip));
   std::string().swap(bytes);
-  SetText(text);
+  TakeText(std::move(text));
 }
 
 void TStrings::LoadFromFile(const std::string& FileName, TEncoding* AEncoding) {
@@ -380,50 +396,100 @@ void TStrings::DefineProperties(TFiler* Filer) {
 
 // ---- TStringList
 
-TStringList::Item* TStringList::Item::Make(std::string_view S, TObject* Obj) {
-  void* block = std::malloc(sizeof(Item) + S.size());
-  if (!block) throw std::bad_alloc();
-  Item* item = ::new (block) Item{Obj, S.size()};
-  if (!S.empty()) std::memcpy(item + 1, S.data(), S.size());
-  return item;
+TStringList::TItems::Entry TStringList::TItems::makeOwned(std::string_view S, TObject* Obj, std::uint64_t Key) {
+  char* block = nullptr;
+  if (!S.empty()) {
+    block = static_cast<char*>(std::malloc(S.size()));
+    if (!block) throw std::bad_alloc();
+    std::memcpy(block, S.data(), S.size());
+  }
+  return {block, S.size() << 1 | 1, Obj, Key};
 }
 
-void TStringList::Item::Free(Item* AItem) noexcept { std::free(AItem); }
+void TStringList::TItems::release(const Entry& AEntry) noexcept {
+  if (AEntry.owned()) {
+    std::free(const_cast<char*>(AEntry.data));
+  } else if (--shared_ == 0) {
+    // No line points into the adopted text any more.
+    delete text_;
+    text_ = nullptr;
+  }
+}
 
 TStringList::TItems::TItems(const TItems& Other) {
   entries_.reserve(Other.entries_.size());
   // A constructor that throws runs no destructor: the copies made so far go here.
   TScopeExit undo([this] { clear(); });
-  for (const Entry& entry : Other.entries_)
-    entries_.push_back({Item::Make(entry.item->S(), entry.item->Obj), entry.key});
+  if (Other.text_) text_ = new std::string(*Other.text_);
+  for (const Entry& entry : Other.entries_) {
+    if (entry.owned()) {
+      entries_.push_back(makeOwned(entry.text(), entry.obj, entry.key));
+      continue;
+    }
+    // The same stretch of the copied text.
+    Entry copy = entry;
+    copy.data = text_->data() + (entry.data - Other.text_->data());
+    entries_.push_back(copy);
+    ++shared_;
+  }
+  if (shared_ == 0 && text_) {
+    delete text_;
+    text_ = nullptr;
+  }
   undo.Dismiss();
 }
 
 void TStringList::TItems::insert(std::size_t Index, std::string_view S, std::uint64_t Key) {
-  Item* item = Item::Make(S, nullptr);
+  const Entry entry = makeOwned(S, nullptr, Key);
   try {
-    entries_.insert(entries_.begin() + std::ptrdiff_t(Index), Entry{item, Key});
+    entries_.insert(entries_.begin() + std::ptrdiff_t(Index), entry);
   } catch (...) {
-    Item::Free(item);
+    std::free(const_cast<char*>(entry.data));
     throw;
   }
 }
 
+void TStringList::TItems::reserve(std::size_t Count) {
+  if (Count <= entries_.capacity()) return;
+  entries_.reserve(Count);
+  // The entries of a long list are filled right after: in large pages.
+  AdviseLargePages(entries_.data() + entries_.size(), (entries_.capacity() - entries_.size()) * sizeof(Entry));
+}
+
+std::string_view TStringList::TItems::adopt(std::string&& Value) {
+  if (shared_ == 0) {
+    delete text_;
+    text_ = nullptr;
+  }
+  if (text_) throw std::logic_error("a string list adopts a text while lines point into another");
+  text_ = new std::string(std::move(Value));
+  return *text_;
+}
+
+void TStringList::TItems::insertShared(std::size_t Index, std::string_view S, std::uint64_t Key) {
+  entries_.insert(entries_.begin() + std::ptrdiff_t(Index), Entry{S.data(), S.size() << 1, nullptr, Key});
+  ++shared_;
+}
+
 void TStringList::TItems::replace(std::size_t Index, std::string_view S, std::uint64_t Key) {
   Entry& entry = entries_[Index];
-  Item* item = Item::Make(S, entry.item->Obj);
-  Item::Free(entry.item);
-  entry = {item, Key};
+  const Entry line = makeOwned(S, entry.obj, Key);
+  release(entry);
+  entry = line;
 }
 
 void TStringList::TItems::erase(std::size_t Index) {
-  Item::Free(entries_[Index].item);
+  release(entries_[Index]);
   entries_.erase(entries_.begin() + std::ptrdiff_t(Index));
 }
 
-void TStringList::TItems::clear() {
-  for (const Entry& entry : entries_) Item::Free(entry.item);
+void TStringList::TItems::clear() noexcept {
+  for (const Entry& entry : entries_)
+    if (entry.owned()) std::free(const_cast<char*>(entry.data));
   entries_.clear();
+  delete text_;
+  text_ = nullptr;
+  shared_ = 0;
 }
 
 namespace {
@@ -492,11 +558,28 @@ std::uint64_t orderKey(std::string_view S, bool CaseSensitive) {
 
 }  // namespace
 
-std::uint64_t TStringList::keyOf(std::string_view S) const { return orderKey(S, caseSensitive_); }
+// Only a sorted list searches by key: an unsorted one leaves its keys 0 (not
+// told by the bytes) and makes them all when it becomes sorted.
+std::uint64_t TStringList::keyOf(std::string_view S) const { return sorted_ ? orderKey(S, caseSensitive_) : 0; }
 
 std::string TStringList::Get(int Index) const {
   checkIndex(Index, Count());
-  return std::string(items_[std::size_t(Index)].S());
+  return std::string(items_.text(std::size_t(Index)));
+}
+
+std::string_view TStringList::GetView(int Index, std::string&) const {
+  checkIndex(Index, Count());
+  return items_.text(std::size_t(Index));
+}
+
+void TStringList::TakeText(std::string&& Value) {
+  BeginUpdate();
+  TScopeExit endUpdate([&] { EndUpdate(); });
+  Clear();
+  if (Value.empty()) return;
+  // The lines are made as Add makes them (sorted, duplicates), each pointing
+  // into the kept text instead of a block of its own.
+  splitLines(*this, items_.adopt(std::move(Value)), [this](std::string_view Line) { addShared(Line); });
 }
 
 void TStringList::Put(int Index, const std::string& S) {
@@ -509,13 +592,13 @@ void TStringList::Put(int Index, const std::string& S) {
 
 TObject* TStringList::GetObject(int Index) const {
   checkIndex(Index, Count());
-  return items_[std::size_t(Index)].Obj;
+  return items_.object(std::size_t(Index));
 }
 
 void TStringList::PutObject(int Index, TObject* AObject) {
   checkIndex(Index, Count());
   Changing();
-  items_[std::size_t(Index)].Obj = AObject;
+  items_.setObject(std::size_t(Index), AObject);
   Changed();
 }
 
@@ -525,9 +608,10 @@ void TStringList::Insert(int Index, const std::string& S) {
   insertItem(Index, S);
 }
 
-void TStringList::insertItem(int Index, const std::string& S) {
+void TStringList::insertItem(int Index, std::string_view S, bool Shared) {
   Changing();
-  items_.insert(std::size_t(Index), S, keyOf(S));
+  if (Shared) items_.insertShared(std::size_t(Index), S, keyOf(S));
+  else items_.insert(std::size_t(Index), S, keyOf(S));
   LineInserted(Index);
   Changed();
 }
@@ -558,12 +642,21 @@ int TStringList::Add(const std::string& S) {
     return Count() - 1;
   }
   int index;
-  if (Find(S, index)) {
+  if (find(S, index)) {
     if (Duplicates == dupIgnore) return index;
     if (Duplicates == dupError) Error("String list does not allow duplicates", 0);
   }
   insertItem(index, S);
   return index;
+}
+
+void TStringList::addShared(std::string_view S) {
+  int index = Count();
+  if (sorted_ && find(S, index)) {
+    if (Duplicates == dupIgnore) return;
+    if (Duplicates == dupError) Error("String list does not allow duplicates", 0);
+  }
+  insertItem(index, S, true);
 }
 
 void TStringList::Exchange(int Index1, int Index2) {
@@ -587,7 +680,9 @@ int TStringList::compare(std::string_view S1, std::string_view S2) const {
   return caseSensitive_ ? AnsiCompareStr(S1, S2) : AnsiCompareText(S1, S2);
 }
 
-bool TStringList::Find(const std::string& S, int& Index) const {
+bool TStringList::Find(const std::string& S, int& Index) const { return find(S, Index); }
+
+bool TStringList::find(std::string_view S, int& Index) const {
   if (!sorted_) throw EListError("Cannot use find on unsorted list");
   // The first position whose line is not below S; keys that differ decide
   // without the texts.
@@ -598,7 +693,7 @@ bool TStringList::Find(const std::string& S, int& Index) const {
     const std::uint64_t atKey = items_.key(At);
     if (key && atKey && (atKey != key || whole)) [[likely]]
       return atKey < key;
-    return compare(items_[At].S(), S) < 0;
+    return compare(items_.text(At), S) < 0;
   };
   // The halving takes the upper or lower half by a selection rather than a
   // jump, which a search over a long list mispredicts at every step.
@@ -613,7 +708,7 @@ bool TStringList::Find(const std::string& S, int& Index) const {
   Index = int(lo);
   if (lo >= count) return false;
   if (whole && items_.key(lo) == key) return true;
-  return compare(items_[lo].S(), S) == 0;
+  return compare(items_.text(lo), S) == 0;
 }
 
 void TStringList::Sort() {
@@ -629,11 +724,11 @@ void TStringList::Sort() {
 void TStringList::quickSort(int L, int R) {
   while (L < R) {
     int i = L, j = R;
-    // The pivot's block stays alive while the pointers around it are swapped.
-    const std::string_view pivot = items_[std::size_t((L + R) / 2)].S();
+    // The pivot's bytes stay where they are while the entries around it are swapped.
+    const std::string_view pivot = items_.text(std::size_t((L + R) / 2));
     while (i <= j) {
-      while (compare(items_[std::size_t(i)].S(), pivot) < 0) ++i;
-      while (compare(items_[std::size_t(j)].S(), pivot) > 0) --j;
+      while (compare(items_.text(std::size_t(i)), pivot) < 0) ++i;
+      while (compare(items_.text(std::size_t(j)), pivot) > 0) --j;
       if (i <= j) {
         items_.swap(std::size_t(i), std::size_t(j));
         LinesExchanged(i, j);
@@ -654,14 +749,17 @@ void TStringList::quickSort(int L, int R) {
 
 void TStringList::SetSorted(bool Value) {
   if (Value == sorted_) return;
-  if (Value) Sort();
+  if (Value) {
+    for (std::size_t i = 0; i < items_.size(); ++i) items_.setKey(i, orderKey(items_.text(i), caseSensitive_));
+    Sort();
+  }
   sorted_ = Value;
 }
 
 void TStringList::SetCaseSensitive(bool Value) {
   if (Value == caseSensitive_) return;
   caseSensitive_ = Value;
-  for (std::size_t i = 0; i < items_.size(); ++i) items_.setKey(i, keyOf(items_[i].S()));
+  for (std::size_t i = 0; i < items_.size(); ++i) items_.setKey(i, keyOf(items_.text(i)));
   if (sorted_) Sort();
 }
 

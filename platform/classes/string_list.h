@@ -21,6 +21,13 @@ class VELKO_SHARED TStrings : public TPersistent {
   // The storage a descendant provides.
   virtual int Count() const = 0;
   virtual std::string Get(int Index) const = 0;
+  // The line at Index as a view that lives until the list changes: a list
+  // with storage of its own shows it where it is kept, others put the line in
+  // Scratch.
+  virtual std::string_view GetView(int Index, std::string& Scratch) const {
+    Scratch = Get(Index);
+    return Scratch;
+  }
   virtual void Put(int Index, const std::string& S);
   virtual TObject* GetObject(int Index) const;
   virtual void PutObject(int Index, TObject* AObject);
@@ -47,6 +54,10 @@ class VELKO_SHARED TStrings : public TPersistent {
   std::string Text() const;
   void SetText(std::string_view Value);
   std::string LineBreak = "\n";
+  // SetText from a text the list may keep: a list with storage of its own
+  // keeps it whole and lets its lines point into it, so a long text is not
+  // one allocation a line.
+  virtual void TakeText(std::string&& Value) { SetText(Value); }
 
   // The delimited form: items with a blank or control character, the quote
   // character or the delimiter are quoted (with StrictDelimiter only the last
@@ -114,6 +125,8 @@ class VELKO_SHARED TStringList : public TStrings {
 
   int Count() const override { return int(items_.size()); }
   std::string Get(int Index) const override;
+  std::string_view GetView(int Index, std::string& Scratch) const override;
+  void TakeText(std::string&& Value) override;
   void Put(int Index, const std::string& S) override;
   TObject* GetObject(int Index) const override;
   void PutObject(int Index, TObject* AObject) override;
@@ -153,52 +166,73 @@ class VELKO_SHARED TStringList : public TStrings {
   virtual void LinesCleared() {}
 
  private:
-  // A line in one heap block: its object and length, then its bytes. A long
-  // list holds one block a line instead of a line's record and a text.
-  struct Item {
-    TObject* Obj;
-    std::size_t Size;
-    std::string_view S() const { return {reinterpret_cast<const char*>(this + 1), Size}; }
-    static Item* Make(std::string_view S, TObject* Obj);
-    static void Free(Item* AItem) noexcept;
-  };
-  // The lines in order, each held by pointer: inserting into a long sorted
-  // list then moves pointers, not texts. Beside each pointer, the line's order
-  // key (see orderKey), so a search mostly compares keys and only goes to the
-  // texts where they tie.
+  // The lines in order, each an entry of its bytes, object and order key
+  // (see orderKey), so a search mostly compares keys and only goes to the
+  // texts where they tie. A line's bytes are a heap block of its own, or a
+  // stretch of the text the list was loaded from, which the list keeps whole
+  // while some line points into it: a loaded file is not one allocation a
+  // line. Writing such a line gives it a block of its own.
   class TItems {
    public:
     TItems() = default;
     TItems(const TItems& Other);
-    TItems(TItems&& Other) noexcept : entries_(std::exchange(Other.entries_, {})) {}
+    TItems(TItems&& Other) noexcept
+        : entries_(std::exchange(Other.entries_, {})),
+          text_(std::exchange(Other.text_, nullptr)),
+          shared_(std::exchange(Other.shared_, 0)) {}
     TItems& operator=(TItems Other) noexcept {
       std::swap(entries_, Other.entries_);
+      std::swap(text_, Other.text_);
+      std::swap(shared_, Other.shared_);
       return *this;
     }
     ~TItems() { clear(); }
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
-    Item& operator[](std::size_t Index) const { return *entries_[Index].item; }
+    std::string_view text(std::size_t Index) const { return entries_[Index].text(); }
+    TObject* object(std::size_t Index) const { return entries_[Index].obj; }
+    void setObject(std::size_t Index, TObject* AObject) { entries_[Index].obj = AObject; }
     std::uint64_t key(std::size_t Index) const { return entries_[Index].key; }
     void setKey(std::size_t Index, std::uint64_t Key) { entries_[Index].key = Key; }
-    void reserve(std::size_t Count) { entries_.reserve(Count); }
+    void reserve(std::size_t Count);
     void insert(std::size_t Index, std::string_view S, std::uint64_t Key);
+    // Keeps Value as the text lines may point into (the list holds none);
+    // the view is where it is kept.
+    std::string_view adopt(std::string&& Value);
+    // A line at Index that is S, a part of the adopted text.
+    void insertShared(std::size_t Index, std::string_view S, std::uint64_t Key);
     // The line at Index becomes S, its object kept.
     void replace(std::size_t Index, std::string_view S, std::uint64_t Key);
     void erase(std::size_t Index);
     void swap(std::size_t Index1, std::size_t Index2) { std::swap(entries_[Index1], entries_[Index2]); }
-    void clear();
+    void clear() noexcept;
 
    private:
     struct Entry {
-      Item* item;
+      const char* data;
+      // The size shifted left, the low bit set when data is a block of the
+      // line's own.
+      std::size_t sizeOwned;
+      TObject* obj;
       std::uint64_t key;
+      std::string_view text() const { return {data, sizeOwned >> 1}; }
+      bool owned() const { return sizeOwned & 1; }
     };
+    static Entry makeOwned(std::string_view S, TObject* Obj, std::uint64_t Key);
+    // Frees the entry's own block, or lets go of the adopted text.
+    void release(const Entry& AEntry) noexcept;
     std::vector<Entry> entries_;
+    // The adopted text (held by pointer: its bytes stay where they are when
+    // the list is moved) and how many lines point into it.
+    std::string* text_ = nullptr;
+    std::size_t shared_ = 0;
   };
   std::uint64_t keyOf(std::string_view S) const;
   int compare(std::string_view S1, std::string_view S2) const;
-  void insertItem(int Index, const std::string& S);
+  void insertItem(int Index, std::string_view S, bool Shared = false);
+  // Add for a line of the adopted text.
+  void addShared(std::string_view S);
+  bool find(std::string_view S, int& Index) const;
   void quickSort(int L, int R);
   TItems items_;
   bool sorted_ = false;

@@ -246,6 +246,97 @@ TEST(StringListTest, UpdatesAnnounceOnceAtTheEnd) {
   EXPECT_EQ(counter.changes, 2);
 }
 
+// A loaded list keeps the loaded text and its lines point into it: every
+// change (writes, inserts, deletes, swaps, sorting, objects, copies, loading
+// again) keeps each line exactly, at every kind of line break and with NUL
+// and Cyrillic bytes inside lines.
+TEST(StringListTest, LoadedLinesKeepTheirBytesThroughChanges) {
+  const std::string nul("n\0l", 3);
+  TMemoryStream m;
+  m.WriteBytes("ёж\r\n" + nul + "\r\rc\nЯблоко\n\nb");
+  m.SetPosition(0);
+  TStringList s;
+  s.LoadFromStream(&m);
+  const L loaded{"ёж", nul, "", "c", "Яблоко", "", "b"};
+  EXPECT_EQ(Lines(s), loaded);
+  TObject obj;
+  s.PutObject(1, &obj);
+  TStringList copy;
+  copy = s;
+  s.Put(0, "новый");
+  s.Insert(2, "вставка");
+  s.Delete(3);
+  s.Exchange(0, 5);
+  EXPECT_EQ(Lines(s), (L{"", nul, "вставка", "c", "Яблоко", "новый", "b"}));
+  EXPECT_EQ(s.GetObject(1), &obj);
+  std::string scratch;
+  EXPECT_EQ(s.GetView(4, scratch), "Яблоко");
+  s.Sort();
+  EXPECT_EQ(Lines(s), (L{"", "b", "c", nul, "вставка", "новый", "Яблоко"}));
+  EXPECT_EQ(s.GetObject(3), &obj);
+  EXPECT_EQ(s.Text(), "\nb\nc\n" + nul + "\nвставка\nновый\nЯблоко\n");
+  // Deleting every loaded line leaves the written ones.
+  s.SetSorted(true);
+  for (const char* line : {"", "b", "c", "Яблоко"}) s.Delete(s.IndexOf(line));
+  s.Delete(s.IndexOf(nul));
+  EXPECT_EQ(Lines(s), (L{"вставка", "новый"}));
+  s.SetSorted(false);
+  // The copy is a list of its own, whole after the original changed.
+  EXPECT_EQ(Lines(copy), loaded);
+  EXPECT_EQ(copy.GetObject(1), &obj);
+  copy.Put(1, "x");
+  TStringList second;
+  second = copy;
+  copy.Clear();
+  EXPECT_EQ(Lines(second), (L{"ёж", "x", "", "c", "Яблоко", "", "b"}));
+  // Loading again replaces every line, and an empty text leaves none.
+  m.SetPosition(0);
+  second.LoadFromStream(&m);
+  EXPECT_EQ(Lines(second), loaded);
+  TMemoryStream empty;
+  second.LoadFromStream(&empty);
+  EXPECT_EQ(second.Count(), 0);
+}
+
+// A sorted list loads its lines as Add takes them: in order, duplicates kept,
+// dropped or refused; a custom line break splits at itself alone.
+TEST(StringListTest, LoadedLinesFollowSortingAndLineBreak) {
+  TMemoryStream m;
+  m.WriteBytes("b\na\nB\nc");
+  struct Case {
+    TDuplicates duplicates;
+    L expected;
+  } cases[] = {{dupIgnore, {"a", "b", "c"}}, {dupAccept, {"a", "B", "b", "c"}}};
+  for (const Case& c : cases) {
+    TStringList s;
+    s.SetSorted(true);
+    s.Duplicates = c.duplicates;
+    m.SetPosition(0);
+    s.LoadFromStream(&m);
+    EXPECT_EQ(Lines(s), c.expected);
+    int index = -1;
+    EXPECT_TRUE(s.Find("C", index));
+    EXPECT_EQ(index, int(c.expected.size()) - 1);
+  }
+  TStringList refusing;
+  refusing.SetSorted(true);
+  refusing.Duplicates = dupError;
+  m.SetPosition(0);
+  EXPECT_THROW(refusing.LoadFromStream(&m), EStringListError);
+  // The failed load left the list announcing its changes again.
+  ChangeCounter counter;
+  refusing.OnChange = TNotifyEvent::Of<&ChangeCounter::Changed>(&counter);
+  refusing.Add("z");
+  EXPECT_EQ(counter.changes, 1);
+  TStringList own;
+  own.LineBreak = "|";
+  TMemoryStream piped;
+  piped.WriteBytes("a\nb|c\r|");
+  piped.SetPosition(0);
+  own.LoadFromStream(&piped);
+  EXPECT_EQ(Lines(own), (L{"a\nb", "c\r"}));
+}
+
 TEST(StringListTest, LoadDetectsMarksAndSaveFollowsEncoding) {
   TTempFolder tmp;
   TStringList s;
