@@ -148,20 +148,26 @@ void splitLines(TStrings& List, std::string_view Value, const F& Each) {
     const auto breaks = std::count(Value.begin(), Value.end(), '\n');
     if (breaks < std::numeric_limits<int>::max()) List.SetCapacity(int(breaks) + 1);
   }
+  // A text without a CR breaks at LF alone: each line's end is then one
+  // search for a byte rather than a test of every byte for two.
+  const bool lfOnly = anyBreak && Value.find('\r') == std::string_view::npos;
+  const std::string_view breakText = lfOnly ? std::string_view("\n") : std::string_view(lineBreak);
   std::size_t p = 0;
   while (p < Value.size()) {
     std::size_t end;
     std::size_t next;
-    if (anyBreak) {
+    if (anyBreak && !lfOnly) {
       // A plain scan: find_first_of looks each byte up in the set of two.
       end = p;
       while (end < Value.size() && Value[end] != '\n' && Value[end] != '\r') ++end;
       if (end == Value.size()) next = end;
       else next = end + (Value[end] == '\r' && end + 1 < Value.size() && Value[end + 1] == '\n' ? 2 : 1);
     } else {
-      end = lineBreak.empty() ? std::string_view::npos : Value.find(lineBreak, p);
+      if (breakText.empty()) end = std::string_view::npos;
+      else if (breakText.size() == 1) end = Value.find(breakText[0], p);
+      else end = Value.find(breakText, p);
       if (end == std::string_view::npos) end = next = Value.size();
-      else next = end + lineBreak.size();
+      else next = end + breakText.size();
     }
     Each(Value.substr(p, end - p));
     p = next;
@@ -467,7 +473,10 @@ std::string_view TStringList::TItems::adopt(std::string&& Value) {
 }
 
 void TStringList::TItems::insertShared(std::size_t Index, std::string_view S, std::uint64_t Key) {
-  entries_.insert(entries_.begin() + std::ptrdiff_t(Index), Entry{S.data(), S.size() << 1, nullptr, Key});
+  const Entry entry{S.data(), S.size() << 1, nullptr, Key};
+  // Loading adds at the end.
+  if (Index == entries_.size()) entries_.push_back(entry);
+  else entries_.insert(entries_.begin() + std::ptrdiff_t(Index), entry);
   ++shared_;
 }
 
