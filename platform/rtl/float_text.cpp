@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <locale.h>
 
@@ -89,7 +90,39 @@ bool parseNonFinite(std::string_view text, double& value) {
   return true;
 }
 
+// A short plain decimal, [sign] digits [separator digits] with at most 15
+// digits in all, as its digits taken as an integer divided by a power of ten:
+// both are exact in a double, so the one division gives the correctly rounded
+// value the general conversion gives, without its work. False: not such a text.
+bool shortDecimal(std::string_view text, char decimalSep, double& value) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  std::uint64_t digits = 0;
+  int count = 0, decimals = 0;
+  bool separated = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      if (++count > 15) return false;
+      digits = digits * 10 + std::uint64_t(c - '0');
+      decimals += separated ? 1 : 0;
+    } else if (c == decimalSep && !separated) {
+      separated = true;
+    } else {
+      return false;
+    }
+  }
+  if (count == 0) return false;
+  const double magnitude = double(digits) / kPowers[decimals];
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
 bool parseFloat(std::string_view text, char decimalSep, double& value) {
+  if (shortDecimal(text, decimalSep, value)) return true;
   std::string plain;
   if (!plainNumberText(text, decimalSep, plain)) return parseNonFinite(text, value);
   // The text is checked, so the C conversion only has to honour "." whatever

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -222,6 +223,30 @@ TEST(StrToFloat, AcceptedAndRejectedTexts) {
   for (const char* bad :
        {"1,5", "", "abc", "1.5x", "$10", "1,000.5", "1e400", "0x10", "1 000", "- 1", "1e", "1.2.3", "  ", "e5"})
     EXPECT_FALSE(TryStrToFloat(bad, v)) << bad;
+}
+
+// Short decimals take a way of their own: each reads as the C conversion
+// reads it, to the last bit, at every length and separator position up to and
+// past the fifteen digits that way takes.
+TEST(StrToFloat, ShortDecimalsReadAsTheCConversion) {
+  std::mt19937 random(7);
+  for (int n = 0; n < 20000; ++n) {
+    const int digits = 1 + int(random() % 17);
+    const int point = int(random() % std::uint32_t(digits + 2)) - 1;  // -1: none
+    std::string text = random() % 4 == 0 ? "-" : "";
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) text += '.';
+      text += char('0' + random() % 10);
+    }
+    if (point == digits) text += '.';
+    double v = 1;
+    ASSERT_TRUE(TryStrToFloat(text, v)) << text;
+    const double expected = std::strtod(text.c_str(), nullptr);
+    EXPECT_EQ(std::memcmp(&v, &expected, sizeof v), 0) << text;
+  }
+  double v = 0;
+  ASSERT_TRUE(TryStrToFloat("-0.0", v));
+  EXPECT_TRUE(std::signbit(v));
 }
 
 TEST(StrToFloat, RaisesTheConversionError) {
