@@ -91,6 +91,17 @@ class TCharArrayExpression : public TSimpleExpression {
   std::vector<TIdentObject*> Indices;
 
  private:
+  // Works out on the first run how the text and the position are read.
+  void choose();
+  // The position the index gives; an Integer variable or constant is read
+  // where it lives.
+  std::int64_t position();
+  // Character Pos of the text S holds into Result.
+  static void characterAt(const Variant& S, std::int64_t Pos, Variant& Result);
+  // The same for Text, with its index (long texts) and whether it is known
+  // to be all ASCII.
+  static void characterOf(const std::string& Text, const TUtf8Index* Index, bool Ascii, std::int64_t Pos,
+                          Variant& Result);
   std::int8_t inPlace_ = -1;  // found on the first read
   bool indexPlain_ = false;
 };

@@ -58,6 +58,8 @@ class TAssignInstruction : public TVpCode {
     Computed,  // an operator's value is written straight into the target
     Joined,    // joinText(): a sum for a text variable
     Field,     // a variable or constant stored into a script object's field
+    Integers,  // addIntegers(): Integer variable := itself + variables or constants
+    Spelled,   // appendSpelled(): variable := itself + a call spelling its text
   };
   // A sum written into a text variable: texts are joined into its own text.
   [[gnu::noinline]] void joinText();
@@ -75,6 +77,13 @@ class TAssignInstruction : public TVpCode {
   // or added one after the other when they are not all texts.
   std::unique_ptr<TSumChain> chain_;
   [[gnu::noinline]] void appendChain();
+  // The chain's operands, all read in place, added to an Integer target that
+  // holds an integer; the chain's way when they are not integers or a partial
+  // sum leaves Int64.
+  [[gnu::noinline]] void addIntegers();
+  // The chain's one operand spelled onto the stack and appended to a target
+  // that holds a text; the chain's way for any other target or call.
+  [[gnu::noinline]] void appendSpelled();
   // The chain's values added one by one, when they are not all texts.
   void addChain(const Variant* const* Values);
   // Target is a field of a script object added to in place: the object's copy
