@@ -220,7 +220,8 @@ void TCharArrayExpression::GetValue(Variant& Result) {
 }
 
 void TCharArrayExpression::choose() {
-  inPlace_ = HoldsPlainValue(Operand) && ChangesNothing(Indices[0]);
+  operandPlain_ = HoldsPlainValue(Operand);
+  inPlace_ = operandPlain_ && ChangesNothing(Indices[0]);
   indexPlain_ = HoldsPlainValue(Indices[0]);
 }
 
@@ -309,7 +310,7 @@ void TCharArrayExpression::SetValue(const Variant& AValue) {
   const std::string_view character = writtenCharacter(textOf(AValue, scratch));
   // A text a variable, an element or a field keeps is written where it lives.
   if (inPlace_ < 0) choose();
-  if (Variant* place = Operand->WritePlace(); place && place->isString())
+  if (Variant* place = operandPlain_ ? &Operand->Value : Operand->WritePlace(); place && place->isString())
     return writeCharacter(*place, position(), character);
   Variant s;
   Operand->GetValue(s);

@@ -102,8 +102,9 @@ class TCharArrayExpression : public TSimpleExpression {
   // to be all ASCII.
   static void characterOf(const std::string& Text, const TUtf8Index* Index, bool Ascii, std::int64_t Pos,
                           Variant& Result);
-  std::int8_t inPlace_ = -1;  // found on the first read
+  std::int8_t inPlace_ = -1;  // found on the first read or write
   bool indexPlain_ = false;
+  bool operandPlain_ = false;  // the text is a variable's value, written where it lives
 };
 
 // A set constructor with elements that are not constants: the constant part is

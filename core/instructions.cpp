@@ -158,6 +158,7 @@ void TAssignInstruction::Bind() {
   if (typeid(*Source) == typeid(TCharArrayExpression) &&
       (targetStore_ == TDirectStore::Any || targetStore_ == TDirectStore::String))
     path_ = TPath::Computed;
+  if (typeid(*Target) == typeid(TCharArrayExpression) && !sourceCalls_) path_ = TPath::Character;
 }
 
 void TAssignInstruction::Execute() {
@@ -172,7 +173,15 @@ void TAssignInstruction::Execute() {
   if (path_ == TPath::Field) return static_cast<TFindClassVar*>(Target)->TFindClassVar::SetValue(Source->Value);
   if (path_ == TPath::Integers) return addIntegers();
   if (path_ == TPath::Spelled) return appendSpelled();
+  if (path_ == TPath::Character) return writeCharacter();
   assign();
+}
+
+void TAssignInstruction::writeCharacter() {
+  // What assign() does for a target that converts every value it is given.
+  Variant v;
+  Source->GetValue(v);
+  static_cast<TCharArrayExpression*>(Target)->TCharArrayExpression::SetValue(v);
 }
 
 void TAssignInstruction::addIntegers() {

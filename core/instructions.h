@@ -53,14 +53,16 @@ class TAssignInstruction : public TVpCode {
   // take as they are.
   enum class TPath : std::uint8_t {
     General,
-    Element,   // storeElement()
-    Copy,      // copy()
-    Computed,  // an operator's value is written straight into the target
-    Joined,    // joinText(): a sum for a text variable
-    Field,     // a variable or constant stored into a script object's field
-    Integers,  // addIntegers(): Integer variable := itself + variables or constants
-    Spelled,   // appendSpelled(): variable := itself + a call spelling its text
+    Element,    // storeElement()
+    Copy,       // copy()
+    Computed,   // an operator's value is written straight into the target
+    Joined,     // joinText(): a sum for a text variable
+    Field,      // a variable or constant stored into a script object's field
+    Integers,   // addIntegers(): Integer variable := itself + variables or constants
+    Spelled,    // appendSpelled(): variable := itself + a call spelling its text
+    Character,  // writeCharacter(): a character of a text written
   };
+  [[gnu::noinline]] void writeCharacter();
   // A sum written into a text variable: texts are joined into its own text.
   [[gnu::noinline]] void joinText();
   // Every assignment the quick paths leave.

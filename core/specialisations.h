@@ -109,7 +109,9 @@ enum class TCallWay : std::uint8_t {
 // object's field; script_object_fields.pas); Computed (an operator's value
 // written straight into a target that takes any value;
 // computed_into_variable.pas); Joined (a sum of texts joined into a text
-// variable's own text; native_text_calls.pas); the sums in place
+// variable's own text; native_text_calls.pas); Character (into a character
+// of a text, a value that is not a call's: stored by the character node
+// straight away; texts_written_in_place.pas); the sums in place
 // Target := Target + R (an integer added or a text appended where the target
 // lives; accumulate_in_place.pas, accumulate_fields.pas) and Target := Target
 // + R1 + ... + Rk (appendChain: TSumChain::Append, addChain when a link is

@@ -253,7 +253,8 @@ inline void Variant::Heap::ReplaceText(Variant& text, std::size_t At, std::size_
                                        bool KeepsIndex) {
   auto* own = static_cast<Text*>(text.u_.h->refs.load(std::memory_order_acquire) == 1 ? text.u_.h : text.unshared());
   if (!KeepsIndex) own->dropIndex();
-  if (Count == With.size()) std::memmove(own->text.data() + At, With.data(), Count);
+  if (Count == 1 && With.size() == 1) own->text[At] = With[0];
+  else if (Count == With.size()) std::memmove(own->text.data() + At, With.data(), Count);
   else own->text.replace(At, Count, With);
 }
 
