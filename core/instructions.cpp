@@ -442,11 +442,15 @@ void TRepeatInstruction::Execute() {
 
 void TForInstruction::Execute() {
   if (Tracing()) Trace();
+  // An Integer bound, the usual one, is taken without the general conversion.
+  const auto bound = [](const Variant& v) -> std::int64_t {
+    return v.type() == varInteger ? static_cast<std::int32_t>(v.rawInt()) : v.toInt32();
+  };
   Variant v;
   LimitExpr->GetValue(v);
-  const std::int64_t limit = v.toInt32();
+  const std::int64_t limit = bound(v);
   StartExpr->GetValue(v);
-  const std::int64_t start = v.toInt32();
+  const std::int64_t start = bound(v);
   TIdentObject* control = static_cast<TExpression*>(StartExpr)->Left;
   // An Integer variable stores the counter as it is: no call is needed.
   const std::type_info& kind = typeid(*control);
