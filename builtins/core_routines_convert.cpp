@@ -204,7 +204,8 @@ Variant TMethods::Call_Ord(TObject*, Variant& Params) { return ordOf(Arg(Params,
 void TMethods::Direct_Ord(std::span<const Variant* const> Args, Variant& Result) {
   const Variant& value = *Args[0];
   if (value.isString())
-    if (const std::string& text = value.rawString(); !text.empty() && static_cast<unsigned char>(text[0]) < 0x80) {
+    if (const std::string& text = Variant::Heap::TextOf(value);
+        !text.empty() && static_cast<unsigned char>(text[0]) < 0x80) {
       Result = Variant(static_cast<std::int32_t>(text[0]));
       return;
     }

@@ -52,28 +52,34 @@ std::size_t Utf16Units(std::string_view S) {
   return units;
 }
 
-// Whether every byte is below 0x80: such a text is valid UTF-8 with one unit
-// per byte. Read eight bytes at a time, with no early exit.
-bool IsAscii(std::string_view S) {
-  std::uint64_t bits = 0;
-  std::size_t at = 0;
-  for (; at + sizeof bits <= S.size(); at += sizeof bits) {
-    std::uint64_t word;
-    std::memcpy(&word, S.data() + at, sizeof word);
-    bits |= word;
+// How the character positions of a text argument are found: from the index
+// a long text keeps, byte for character in a text known to be all ASCII, else
+// by a walk from the start.
+struct TCharPlaces {
+  const TUtf8Index* Index = nullptr;
+  bool Ascii = false;
+};
+
+TCharPlaces CharPlacesOf(const Variant& S) {
+  if (!S.isString()) return {};
+  if (Variant::Heap::TextOf(S).size() >= TUtf8Index::kWorthFrom) {
+    const TUtf8Index* index = Variant::Heap::TextIndexOf(S);
+    return {index, index->Ascii()};
   }
-  for (; at < S.size(); ++at) bits |= static_cast<unsigned char>(S[at]);
-  return (bits & 0x8080808080808080ULL) == 0;
+  return {nullptr, Variant::Heap::AsciiText(S)};
 }
 
 // The bytes of Count characters from the 1-based character Start (a start
 // before 1 counts from the first), as UTF8Copy picks them, left in place.
-// Index, when given, is the text's own.
-std::string_view CharSpan(std::string_view S, std::int32_t Start, std::int32_t Count,
-                          const TUtf8Index* Index = nullptr) {
+// Places are the text's own.
+std::string_view CharSpan(std::string_view S, std::int32_t Start, std::int32_t Count, TCharPlaces Places) {
   if (Count <= 0) return {};
   const std::size_t start = Start < 1 ? 1 : static_cast<std::size_t>(Start);
-  const std::size_t from = Index ? Index->ByteOf(S, start) : UTF8CharToByteIndex(S, start);
+  if (Places.Ascii) {
+    const std::size_t from = std::min(start - 1, S.size());
+    return S.substr(from, std::min(static_cast<std::size_t>(Count), S.size() - from));
+  }
+  const std::size_t from = Places.Index ? Places.Index->ByteOf(S, start) : UTF8CharToByteIndex(S, start);
   std::size_t to = from;
   for (std::int32_t i = 0; i < Count && to < S.size(); ++i)
     to += static_cast<unsigned char>(S[to]) < 0x80 ? 1 : UTF8Decode(S, to).length;
@@ -86,20 +92,18 @@ bool AllDigits(std::string_view S) {
 
 // What Length, Copy and Pos give for their parameters' values, by the array
 // handlers and the direct ways in alike.
-// The index a long text keeps of where its characters start, or nullptr.
-const TUtf8Index* CharIndexOf(const Variant& S) {
-  return S.isString() && S.rawString().size() >= TUtf8Index::kWorthFrom ? S.textIndex() : nullptr;
-}
-
 Variant lengthOf(const Variant& S) {
-  if (const TUtf8Index* index = CharIndexOf(S)) return static_cast<std::int32_t>(index->Length());
   std::string holder;
-  return static_cast<std::int32_t>(UTF8Length(TextOf(S, holder)));
+  const std::string_view text = TextOf(S, holder);
+  const TCharPlaces places = CharPlacesOf(S);
+  if (places.Ascii) return static_cast<std::int32_t>(text.size());
+  if (places.Index) return static_cast<std::int32_t>(places.Index->Length());
+  return static_cast<std::int32_t>(UTF8Length(text));
 }
 
 Variant copyOf(const Variant& S, const Variant& From, const Variant& Count) {
   std::string holder;
-  return CharacterText(CharSpan(TextOf(S, holder), IntOf(From), IntOf(Count), CharIndexOf(S)));
+  return CharacterText(CharSpan(TextOf(S, holder), IntOf(From), IntOf(Count), CharPlacesOf(S)));
 }
 
 // Counted in UTF-16 units, as the wide-text search does. Valid UTF-8 is
@@ -114,7 +118,7 @@ inline std::int32_t asciiCharPos(std::string_view sub, std::string_view str) {
   if (sub.size() != 1 || static_cast<unsigned char>(sub[0]) >= 0x80) return -1;
   const std::size_t at = str.find(sub[0]);
   if (at == std::string_view::npos) return 0;
-  return IsAscii(str.substr(0, at)) ? static_cast<std::int32_t>(at + 1) : -1;
+  return IsAsciiBytes(str.substr(0, at)) ? static_cast<std::int32_t>(at + 1) : -1;
 }
 
 Variant posOf(const Variant& Sub, const Variant& Str) {
@@ -122,7 +126,7 @@ Variant posOf(const Variant& Sub, const Variant& Str) {
   const std::string_view sub = TextOf(Sub, subHolder), str = TextOf(Str, strHolder);
   if (sub.empty()) return 0;
   if (const std::int32_t at = asciiCharPos(sub, str); at >= 0) return at;
-  if (IsAscii(str) && IsAscii(sub)) {
+  if (IsAsciiBytes(str) && IsAsciiBytes(sub)) {
     const std::size_t at = str.find(sub);
     return at == std::string_view::npos ? 0 : static_cast<std::int32_t>(at + 1);
   }
@@ -164,7 +168,7 @@ std::size_t TMethods::Spell_Copy(std::span<const Variant* const> Args, char* Int
   // The bytes Copy would make its text of, when they are few.
   std::string holder;
   const Variant& S = *Args[0];
-  const std::string_view bytes = CharSpan(TextOf(S, holder), IntOf(*Args[1]), IntOf(*Args[2]), CharIndexOf(S));
+  const std::string_view bytes = CharSpan(TextOf(S, holder), IntOf(*Args[1]), IntOf(*Args[2]), CharPlacesOf(S));
   if (bytes.size() > TDirectNative::kSpellRoom) return TDirectNative::kNotSpelled;
   if (!bytes.empty()) std::memcpy(Into, bytes.data(), bytes.size());
   return bytes.size();
@@ -176,14 +180,14 @@ std::int64_t TMethods::Characters_Copy(std::span<const Variant* const> Args) {
   const Variant& S = *Args[0];
   const std::string_view text = TextOf(S, holder);
   const std::int32_t from = IntOf(*Args[1]), count = IntOf(*Args[2]);
-  const TUtf8Index* index = CharIndexOf(S);
+  const TCharPlaces places = CharPlacesOf(S);
   // A character a byte: the count is where the span is cut.
-  if (index ? index->Ascii() : IsAscii(text)) {
+  if (places.Ascii || (!S.isString() && IsAsciiBytes(text))) {
     if (count <= 0) return 0;
     const std::int64_t start = from < 1 ? 1 : from;
     return std::clamp<std::int64_t>(static_cast<std::int64_t>(text.size()) - (start - 1), 0, count);
   }
-  return static_cast<std::int64_t>(UTF8Length(CharSpan(text, from, count, index)));
+  return static_cast<std::int64_t>(UTF8Length(CharSpan(text, from, count, places)));
 }
 
 Variant TMethods::Call_Pos(TObject*, Variant& Params) { return posOf(Arg(Params, 0), Arg(Params, 1)); }

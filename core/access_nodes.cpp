@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/call_nodes.h"
 #include "core/value_objects.h"
 #include "core/type_descriptors.h"
 #include "platform/rtl/utf8.h"
@@ -207,59 +208,64 @@ void TArrayExpression::setGeneral(const Variant& AValue) {
 void TCharArrayExpression::GetValue(Variant& Result) {
   // A text variable indexed by what cannot change it is read where it lives,
   // not copied for each character.
-  if (inPlace_ < 0) {
-    inPlace_ = HoldsPlainValue(Operand) && IsPureExpression(Indices[0]);
-    indexPlain_ = HoldsPlainValue(Indices[0]);
-  }
-  const Variant& place = Indices[0]->Value;
-  // A long valid text read in place at an Integer position: its index gives
-  // the character's place, and its lead byte the character's length.
-  if (inPlace_ && indexPlain_ && place.type() == varInteger && Operand->Value.isString()) {
-    const Variant& s = Operand->Value;
-    const std::string& text = Variant::Heap::TextOf(s);
-    if (text.size() >= TUtf8Index::kWorthFrom) {
-      const TUtf8Index* index = Variant::Heap::TextIndexOf(s);
-      if (index->Valid()) {
-        const std::int64_t pos = place.rawInt();
-        const std::size_t at = pos >= 1 ? index->ByteOf(text, static_cast<std::size_t>(pos)) : text.size();
-        if (at >= text.size()) {
-          Result = CharacterText("");
-          return;
-        }
-        const auto lead = static_cast<unsigned char>(text[at]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        Result = CharacterText(std::string_view(text).substr(at, length));
-        return;
-      }
-    }
-  }
+  if (inPlace_ < 0) choose();
+  if (inPlace_ && Operand->Value.isString()) return characterAt(Operand->Value, position(), Result);
   Variant copy;
   if (!inPlace_) Operand->GetValue(copy);
-  const std::int64_t pos = indexPlain_ && place.type() == varInteger ? place.rawInt() : integerOf(Indices[0]);
+  const std::int64_t pos = position();
   const Variant& s = inPlace_ ? Operand->Value : copy;
+  if (s.isString()) return characterAt(s, pos, Result);
   std::string scratch;
-  const std::string& text = textOf(s, scratch);
+  characterOf(textOf(s, scratch), nullptr, false, pos, Result);
+}
+
+void TCharArrayExpression::choose() {
+  operandPlain_ = HoldsPlainValue(Operand);
+  inPlace_ = operandPlain_ && ChangesNothing(Indices[0]);
+  indexPlain_ = HoldsPlainValue(Indices[0]);
+}
+
+std::int64_t TCharArrayExpression::position() {
+  const Variant& place = Indices[0]->Value;
+  return indexPlain_ && place.type() == varInteger ? place.rawInt() : integerOf(Indices[0]);
+}
+
+void TCharArrayExpression::characterAt(const Variant& S, std::int64_t Pos, Variant& Result) {
+  const std::string& text = Variant::Heap::TextOf(S);
   // A long text keeps where its characters start, so a loop over it reads
-  // each one without a walk from the start.
-  const TUtf8Index* index = s.isString() && text.size() >= TUtf8Index::kWorthFrom ? s.textIndex() : nullptr;
-  std::size_t at = text.size(), length = 1;
+  // each one without a walk from the start; a short one whether it is all
+  // ASCII, each character then being its byte.
+  if (text.size() >= TUtf8Index::kWorthFrom) {
+    const TUtf8Index* index = Variant::Heap::TextIndexOf(S);
+    return characterOf(text, index, index->Ascii(), Pos, Result);
+  }
+  characterOf(text, nullptr, Variant::Heap::AsciiText(S), Pos, Result);
+}
+
+void TCharArrayExpression::characterOf(const std::string& Text, const TUtf8Index* Index, bool Ascii, std::int64_t Pos,
+                                       Variant& Result) {
+  const bool inside = Pos >= 1 && static_cast<std::uint64_t>(Pos) <= Text.size();
   // In a short text whose bytes up to the one at Pos are ASCII, character Pos
   // is that byte, valid text or not: nothing to walk.
-  if (!index && pos >= 1 && static_cast<std::uint64_t>(pos) <= text.size() &&
-      std::all_of(text.begin(), text.begin() + pos, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-    Result = CharacterText(std::string_view(text).substr(static_cast<std::size_t>(pos - 1), 1));
+  if (inside && (Ascii || (!Index && IsAsciiBytes(std::string_view(Text).substr(0, static_cast<std::size_t>(Pos)))))) {
+    Variant::Heap::PutAsciiCharacter(Result, static_cast<unsigned char>(Text[static_cast<std::size_t>(Pos - 1)]));
     return;
   }
-  if (index ? index->Valid() : UTF8IsValid(text)) {
-    if (pos >= 1)
-      at = index ? index->ByteOf(text, static_cast<std::size_t>(pos))
-                 : UTF8CharToByteIndex(text, static_cast<std::size_t>(pos));
-    if (at < text.size()) length = UTF8Decode(text, at).length;
-  } else if (pos >= 1 && static_cast<std::uint64_t>(pos) <= text.size()) {
-    at = static_cast<std::size_t>(pos - 1);
+  if (Ascii) {
+    Result = CharacterText("");
+    return;
   }
-  if (at >= text.size()) Result = CharacterText("");
-  else Result = CharacterText(std::string_view(text).substr(at, length));
+  std::size_t at = Text.size(), length = 1;
+  if (Index ? Index->Valid() : UTF8IsValid(Text)) {
+    if (Pos >= 1)
+      at = Index ? Index->ByteOf(Text, static_cast<std::size_t>(Pos))
+                 : UTF8CharToByteIndex(Text, static_cast<std::size_t>(Pos));
+    if (at < Text.size()) length = UTF8Decode(Text, at).length;
+  } else if (inside) {
+    at = static_cast<std::size_t>(Pos - 1);
+  }
+  if (at >= Text.size()) Result = CharacterText("");
+  else Result = CharacterText(std::string_view(Text).substr(at, length));
 }
 
 namespace {
@@ -278,16 +284,15 @@ void writeCharacter(Variant& Text, std::int64_t Pos, std::string_view Character)
   const std::string& text = Variant::Heap::TextOf(Text);
   const TUtf8Index* index = text.size() >= TUtf8Index::kWorthFrom ? Variant::Heap::TextIndexOf(Text) : nullptr;
   std::size_t at, length = 1;
-  if (index ? index->Valid() : UTF8IsValid(text)) {
+  if (index ? index->Ascii() : Variant::Heap::AsciiText(Text)) {
+    if (Pos < 1 || static_cast<std::uint64_t>(Pos) > text.size()) return;
+    at = static_cast<std::size_t>(Pos - 1);
+  } else if (index ? index->Valid() : UTF8IsValid(text)) {
     const std::size_t count = index ? index->Length() : UTF8Length(text);
     if (Pos < 1 || static_cast<std::uint64_t>(Pos) > count) return;
-    if (index && index->Ascii()) {
-      at = static_cast<std::size_t>(Pos - 1);
-    } else {
-      at = index ? index->ByteOf(text, static_cast<std::size_t>(Pos))
-                 : UTF8CharToByteIndex(text, static_cast<std::size_t>(Pos));
-      length = UTF8Decode(text, at).length;
-    }
+    at = index ? index->ByteOf(text, static_cast<std::size_t>(Pos))
+               : UTF8CharToByteIndex(text, static_cast<std::size_t>(Pos));
+    length = UTF8Decode(text, at).length;
   } else {
     if (Pos < 1 || static_cast<std::uint64_t>(Pos) > text.size()) return;
     at = static_cast<std::size_t>(Pos - 1);
@@ -304,11 +309,12 @@ void TCharArrayExpression::SetValue(const Variant& AValue) {
   std::string scratch;
   const std::string_view character = writtenCharacter(textOf(AValue, scratch));
   // A text a variable, an element or a field keeps is written where it lives.
-  if (Variant* place = Operand->WritePlace(); place && place->isString())
-    return writeCharacter(*place, integerOf(Indices[0]), character);
+  if (inPlace_ < 0) choose();
+  if (Variant* place = operandPlain_ ? &Operand->Value : Operand->WritePlace(); place && place->isString())
+    return writeCharacter(*place, position(), character);
   Variant s;
   Operand->GetValue(s);
-  const std::int64_t pos = integerOf(Indices[0]);
+  const std::int64_t pos = position();
   Variant text(s.toString());
   writeCharacter(text, pos, character);
   Operand->SetValue(text);

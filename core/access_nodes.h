@@ -91,8 +91,20 @@ class TCharArrayExpression : public TSimpleExpression {
   std::vector<TIdentObject*> Indices;
 
  private:
-  std::int8_t inPlace_ = -1;  // found on the first read
+  // Works out on the first run how the text and the position are read.
+  void choose();
+  // The position the index gives; an Integer variable or constant is read
+  // where it lives.
+  std::int64_t position();
+  // Character Pos of the text S holds into Result.
+  static void characterAt(const Variant& S, std::int64_t Pos, Variant& Result);
+  // The same for Text, with its index (long texts) and whether it is known
+  // to be all ASCII.
+  static void characterOf(const std::string& Text, const TUtf8Index* Index, bool Ascii, std::int64_t Pos,
+                          Variant& Result);
+  std::int8_t inPlace_ = -1;  // found on the first read or write
   bool indexPlain_ = false;
+  bool operandPlain_ = false;  // the text is a variable's value, written where it lives
 };
 
 // A set constructor with elements that are not constants: the constant part is

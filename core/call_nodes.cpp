@@ -66,11 +66,15 @@ std::size_t savedCount(const TVpCustomProc* p) {
 // recursive call does not reach for the thread's value stack.
 class PlainActivation {
  public:
-  explicit PlainActivation(TVpCustomProc* p) : proc_(p->Depth > 0 ? p : nullptr) {
+  // Moved: the values of locals given new values as soon as the activation
+  // begins (parameters), saved without a copy.
+  explicit PlainActivation(TVpCustomProc* p, const Variant* const* Moved = nullptr, std::size_t MovedCount = 0)
+      : proc_(p->Depth > 0 ? p : nullptr) {
     if (!proc_) return;
     const std::size_t count = p->LocalCount();
     saved_ = count <= kRoom ? reinterpret_cast<Variant*>(room_) : TValueFrame::Take(count, before_);
-    p->SaveLocals(saved_);
+    if (MovedCount) p->SaveLocals(saved_, Moved, MovedCount);
+    else p->SaveLocals(saved_);
   }
   PlainActivation(const PlainActivation&) = delete;
   PlainActivation& operator=(const PlainActivation&) = delete;
@@ -166,7 +170,10 @@ void TProcCaller::call(Variant& Result) {
   }
   if (way == TCallWay::Script) return run<true>(TargetProc, shape_, Result, nullptr);
   if (way == TCallWay::DirectInPlace) return runDirectInPlace(shape_, Result);
-  if (way == TCallWay::Direct) return runDirect(shape_, Result);
+  if (way == TCallWay::Direct) {
+    runDirect(shape_, Result);
+    return;
+  }
   if (way == TCallWay::Native) return run<false>(TargetProc, shape_, Result, nullptr);
   if (way == TCallWay::Measured) return runMeasured(Result);
   if (way == TCallWay::BareNative) return runBareNative(Result);
@@ -255,6 +262,21 @@ void TProcCaller::runRaise() {
   PendException(std::unique_ptr<Exception>(shape_.Native->Direct.Raised({given, count})));
 }
 
+bool ChangesNothing(TIdentObject* Node) {
+  if (IsPureExpression(Node)) return true;
+  if (typeid(*Node) == typeid(TProcCaller)) {
+    auto& call = *static_cast<TProcCaller*>(Node);
+    if (call.way_ == TCallWay::Unbound) call.bind();
+    const TCallWay way = call.way_;
+    return (way == TCallWay::DirectInPlace || way == TCallWay::Direct || way == TCallWay::Measured) &&
+           std::all_of(call.Args.begin(), call.Args.end(), ChangesNothing);
+  }
+  // A bare TExpression stores into its left operand.
+  if (auto* e = dynamic_cast<TExpression*>(Node))
+    return typeid(*e) != typeid(TExpression) && ChangesNothing(e->Left) && ChangesNothing(e->Right);
+  return false;
+}
+
 void TProcCaller::bind() {
   // A routine named without an object runs the routine named, with no Self
   // to give: its shape is worked out once, here.
@@ -275,8 +297,7 @@ void TProcCaller::bind() {
   pureArgument_ = Args.size() == 1 && IsPureExpression(Args[0]);
   argumentWritesLast_ = pureArgument_ && WritesResultLast(Args[0]);
   argumentPlain_ = Args.size() == 1 && HoldsPlainValue(Args[0]);
-  const bool pureArguments =
-      std::all_of(Args.begin(), Args.end(), [](TIdentObject* arg) { return IsPureExpression(arg); });
+  const bool pureArguments = std::all_of(Args.begin(), Args.end(), ChangesNothing);
   objectInPlace_ = ObjectExpr && HoldsPlainValue(ObjectExpr) && ObjectExpr->Kind == ikVariable &&
                    dynamic_cast<TUnitProc*>(ObjectExpr->Owner) && pureArguments;
   const std::size_t count = shape_.Params.size();
@@ -437,7 +458,15 @@ void TProcCaller::runPlainValues(TVpCustomProc* callee, const ParamShape& shape,
   const std::size_t count = shape.Params.size();
   TValueFrame values(count);
   for (std::size_t i = 0; i < count; ++i) Args[i]->GetValue(values[i]);
-  PlainActivation activation(callee);
+  // A parameter that takes its value as it is gets it straight away: its
+  // value of the outer run is saved without a copy.
+  constexpr std::size_t kMoved = 4;
+  const Variant* moved[kMoved];
+  std::size_t movedCount = 0;
+  if (count <= kMoved)
+    for (std::size_t i = 0; i < count; ++i)
+      if (StoresAsItIs(shape.Params[i].Store, values[i])) moved[movedCount++] = &shape.Params[i].Param->Value;
+  PlainActivation activation(callee, moved, movedCount);
   for (std::size_t i = 0; i < count; ++i)
     StoreInto(shape.Params[i].Param, shape.Params[i].Store, std::move(values[i]));
   if (BindsSelf) BindSelf(callee, *Object);
@@ -450,22 +479,33 @@ void TProcCaller::runDirectInPlace(const ParamShape& shape, Variant& Result) {
   const Variant* given[kDirectRoom];
   for (std::size_t i = 0; i < count; ++i) {
     given[i] = &Args[i]->Value;
-    if (!StoresAsItIs(shape.Params[i].Store, *given[i])) return runDirect(shape, Result);
+    if (!StoresAsItIs(shape.Params[i].Store, *given[i])) {
+      runDirect(shape, Result);
+      return;
+    }
   }
   shape.Direct({given, count}, Result);
 }
 
-void TProcCaller::runDirect(const ParamShape& shape, Variant& Result) {
+std::size_t TProcCaller::runDirect(const ParamShape& shape, Variant& Result, char* Spelled) {
   constexpr std::size_t kRoom = kDirectRoom;
+  constexpr std::size_t kNotSpelled = TDirectNative::kNotSpelled;
   const std::size_t count = shape.Params.size();
-  if (count > kRoom) return run<false>(TargetProc, shape, Result, nullptr);
+  if (count > kRoom) {
+    run<false>(TargetProc, shape, Result, nullptr);
+    return kNotSpelled;
+  }
   if (count == 1 && !(directInPlace_ & 1u)) {
     // One argument to compute, as in Length(Copy(S, 2, 3)): no room to lay out.
     Variant value;
     Args[0]->GetValue(value);
-    if (!StoresAsItIs(shape.Params[0].Store, value)) return runConverting(shape, &value, 1, Result);
+    if (!StoresAsItIs(shape.Params[0].Store, value)) {
+      runConverting(shape, &value, 1, Result);
+      return kNotSpelled;
+    }
     const Variant* given = &value;
-    return shape.Direct({&given, 1}, Result);
+    shape.Direct({&given, 1}, Result);
+    return kNotSpelled;
   }
   // Room for the values computed here, made and dropped for this call's
   // arguments only.
@@ -482,10 +522,17 @@ void TProcCaller::runDirect(const ParamShape& shape, Variant& Result) {
     }
     asTheyAre = asTheyAre && StoresAsItIs(shape.Params[i].Store, *given[i]);
   }
-  if (asTheyAre) return shape.Direct({given, count}, Result);
+  if (asTheyAre) {
+    if (Spelled)
+      if (const std::size_t size = shape.Native->Direct.Spell({given, count}, Spelled); size != kNotSpelled)
+        return size;
+    shape.Direct({given, count}, Result);
+    return kNotSpelled;
+  }
   for (std::size_t i = 0; i < count; ++i)
     if (given[i] != &values[i]) values[i] = *given[i];
   runConverting(shape, values, count, Result);
+  return kNotSpelled;
 }
 
 void TProcCaller::runConverting(const ParamShape& shape, Variant* values, std::size_t count, Variant& Result) {
@@ -586,8 +633,15 @@ bool SpellsText(const TIdentObject* Node) {
   return native && !call->ObjectExpr && native->Direct.Spell;
 }
 
-std::size_t TProcCaller::SpellInto(char* Into) {
+std::size_t TProcCaller::SpellInto(char* Into, Variant* Otherwise) {
   if (way_ == TCallWay::Unbound) bind();
+  if (way_ == TCallWay::Direct && Otherwise && shape_.Native->Direct.Spell) {
+    const std::size_t size = runDirect(shape_, *Otherwise, Into);
+    if (size != TDirectNative::kNotSpelled) return size;
+    if (ExceptionPending() && !PendsUp) [[unlikely]]
+      ThrowPendingException();
+    return kComputed;
+  }
   if (way_ != TCallWay::DirectInPlace || !shape_.Native->Direct.Spell) return TDirectNative::kNotSpelled;
   const std::size_t count = shape_.Params.size();
   const Variant* given[kDirectRoom];
@@ -615,10 +669,16 @@ void TProcCaller::runMeasured(Variant& Result) {
   for (std::size_t i = 0; i < count; ++i) {
     given[i] = &inner.Args[i]->Value;
     // A value its parameter would convert: the calls run as they are written.
-    if (!StoresAsItIs(shape.Params[i].Store, *given[i])) return runDirect(shape_, Result);
+    if (!StoresAsItIs(shape.Params[i].Store, *given[i])) {
+      runDirect(shape_, Result);
+      return;
+    }
   }
   const std::int64_t characters = shape.Native->Direct.Characters({given, count});
-  if (characters < 0) return runDirect(shape_, Result);
+  if (characters < 0) {
+    runDirect(shape_, Result);
+    return;
+  }
   Result = Variant(static_cast<std::int32_t>(characters));
 }
 

@@ -18,6 +18,12 @@ class TVpCustomProc;
 class TZoProc;
 class TPointerProc;
 
+// Whether evaluating Node changes nothing a variable holds: a pure
+// expression, an operation on such values, or a call a native routine's
+// direct way in runs with them (it only computes its value). Asked once a
+// program runs, when a call can choose its way.
+bool ChangesNothing(TIdentObject* Node);
+
 class TProcCaller : public TIdentObject {
  public:
   explicit TProcCaller(TVpCompiler* ACompiler) : TIdentObject(ACompiler) {}
@@ -35,8 +41,12 @@ class TProcCaller : public TIdentObject {
   // For a text sum: writes the text this call gives into Into (room for
   // TDirectNative::kSpellRoom bytes) and returns its length, when the call
   // runs a native routine that spells its result from arguments read where
-  // they live; TDirectNative::kNotSpelled when the call has to run.
-  std::size_t SpellInto(char* Into);
+  // they live; TDirectNative::kNotSpelled when the call has to run. Given
+  // Otherwise, a call that computes its arguments first spells from them
+  // too, and one that then cannot spell leaves its value there and answers
+  // kComputed: it has run.
+  std::size_t SpellInto(char* Into, Variant* Otherwise = nullptr);
+  static constexpr std::size_t kComputed = ~std::size_t(1);
 
  protected:
   // The routine that runs: the target of a procedural variable, or the method
@@ -89,6 +99,7 @@ class TProcCaller : public TIdentObject {
   // Chooses on the first run how the call runs (way_): the one place a call's
   // quick ways are chosen, listed in core/specialisations.h.
   void bind();
+  friend bool ChangesNothing(TIdentObject* Node);
   // The general way: the object, the callee and its parameter list found as
   // the call runs.
   void runGeneral(Variant& Result);
@@ -114,8 +125,10 @@ class TProcCaller : public TIdentObject {
   [[gnu::noinline]] void runConverting(const ParamShape& Shape, Variant* Values, std::size_t Count, Variant& Result);
   // A plain call of a native routine with a direct way in: its arguments are
   // evaluated into room of its own and handed over when each is a value its
-  // parameter holds as it is, else the routine runs the general way.
-  void runDirect(const ParamShape& Shape, Variant& Result);
+  // parameter holds as it is, else the routine runs the general way. Given
+  // Spelled, a routine that spells its text writes it there instead and its
+  // length is answered; else TDirectNative::kNotSpelled.
+  std::size_t runDirect(const ParamShape& Shape, Variant& Result, char* Spelled = nullptr);
   // The same when every argument is read where it lives: no room to make or
   // drop; an argument its parameter would convert takes the way above.
   void runDirectInPlace(const ParamShape& Shape, Variant& Result);

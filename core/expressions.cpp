@@ -281,14 +281,14 @@ void TAddExpression::GetValue(Variant& Result) {
   // A text computed for this sum alone (the left part of a chain of sums) is
   // extended where it is rather than copied into a new one.
   if (v.L == &v.lt && v.lt.type() == varString && v.R->isString()) {
-    v.lt.appendText(v.R->rawString());
+    v.lt.appendText(Variant::Heap::TextOf(*v.R));
     Result = std::move(v.lt);
     return;
   }
   // So is one computed for it on the right (a routine's result): the left
   // part goes in front of it.
   if (v.R == &v.rt && v.rt.type() == varString && v.L->isString()) {
-    Variant::Heap::prependText(v.rt, v.L->rawString());
+    Variant::Heap::prependText(v.rt, Variant::Heap::TextOf(*v.L));
     Result = std::move(v.rt);
     return;
   }

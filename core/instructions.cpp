@@ -75,6 +75,13 @@ bool addsInPlace(const std::type_info& Kind) {
   return Kind == typeid(TIdentObject) || Kind == typeid(TStringObject) || Kind == typeid(TIntegerObject);
 }
 
+// Whether every operand of a chain is read where it lives, running nothing.
+bool addsPlainValues(const TSumChain& Chain) {
+  for (std::size_t i = 0; i < Chain.Count(); ++i)
+    if (!HoldsPlainValue(Chain.Operand(i))) return false;
+  return true;
+}
+
 // Whether A and B read the same field of the same object variable.
 bool sameField(const TFindClassVar* A, const TIdentObject* B) {
   auto* other = dynamic_cast<const TFindClassVar*>(B);
@@ -133,6 +140,8 @@ void TAssignInstruction::Bind() {
       narrowsSum_ = typeid(*(ofField ? field->Field : Target)) == typeid(TIntegerObject);
       if (added->Count() > 1 || added->Spells()) {
         chain_ = std::move(added);
+        if (!field_ && narrowsSum_ && addsPlainValues(*chain_)) path_ = TPath::Integers;
+        else if (!field_ && chain_->Count() == 1) path_ = TPath::Spelled;
         return;
       }
       appended_ = added->Operand(0);
@@ -149,6 +158,7 @@ void TAssignInstruction::Bind() {
   if (typeid(*Source) == typeid(TCharArrayExpression) &&
       (targetStore_ == TDirectStore::Any || targetStore_ == TDirectStore::String))
     path_ = TPath::Computed;
+  if (typeid(*Target) == typeid(TCharArrayExpression) && !sourceCalls_) path_ = TPath::Character;
 }
 
 void TAssignInstruction::Execute() {
@@ -161,7 +171,52 @@ void TAssignInstruction::Execute() {
   if (path_ == TPath::Element) return storeElement();
   if (path_ == TPath::Joined) return joinText();
   if (path_ == TPath::Field) return static_cast<TFindClassVar*>(Target)->TFindClassVar::SetValue(Source->Value);
+  if (path_ == TPath::Integers) return addIntegers();
+  if (path_ == TPath::Spelled) return appendSpelled();
+  if (path_ == TPath::Character) return writeCharacter();
   assign();
+}
+
+void TAssignInstruction::writeCharacter() {
+  // What assign() does for a target that converts every value it is given.
+  Variant v;
+  Source->GetValue(v);
+  static_cast<TCharArrayExpression*>(Target)->TCharArrayExpression::SetValue(v);
+}
+
+void TAssignInstruction::addIntegers() {
+  // Reading the operands runs nothing, so the order the chain reads them in
+  // does not matter; the sum is the chain's, link by link.
+  Variant& target = Target->Value;
+  if (target.type() == varInteger || target.type() == varInt64) {
+    std::int64_t sum = target.rawInt();
+    const std::size_t count = chain_->Count();
+    std::size_t i = 0;
+    for (; i < count; ++i) {
+      const Variant& value = chain_->Operand(i)->Value;
+      if ((value.type() != varInteger && value.type() != varInt64) ||
+          __builtin_add_overflow(sum, value.rawInt(), &sum))
+        break;
+    }
+    if (i == count) {
+      if (sum >= INT32_MIN && sum <= INT32_MAX) target = Variant(static_cast<int>(sum));
+      else target = Variant(static_cast<long long>(sum));
+      return;
+    }
+  }
+  appendChain();
+}
+
+void TAssignInstruction::appendSpelled() {
+  // The call spells its text from values read where they live, so it changes
+  // no target, and the target is looked at first.
+  Variant& target = Target->Value;
+  if (target.type() == varString) {
+    char spelled[TDirectNative::kSpellRoom];
+    const std::size_t size = static_cast<TProcCaller*>(chain_->Operand(0))->SpellInto(spelled);
+    if (size != TDirectNative::kNotSpelled) return target.appendText(std::string_view(spelled, size));
+  }
+  appendChain();
 }
 
 void TAssignInstruction::joinText() {
@@ -387,11 +442,15 @@ void TRepeatInstruction::Execute() {
 
 void TForInstruction::Execute() {
   if (Tracing()) Trace();
+  // An Integer bound, the usual one, is taken without the general conversion.
+  const auto bound = [](const Variant& v) -> std::int64_t {
+    return v.type() == varInteger ? static_cast<std::int32_t>(v.rawInt()) : v.toInt32();
+  };
   Variant v;
   LimitExpr->GetValue(v);
-  const std::int64_t limit = v.toInt32();
+  const std::int64_t limit = bound(v);
   StartExpr->GetValue(v);
-  const std::int64_t start = v.toInt32();
+  const std::int64_t start = bound(v);
   TIdentObject* control = static_cast<TExpression*>(StartExpr)->Left;
   // An Integer variable stores the counter as it is: no call is needed.
   const std::type_info& kind = typeid(*control);

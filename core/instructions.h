@@ -53,12 +53,16 @@ class TAssignInstruction : public TVpCode {
   // take as they are.
   enum class TPath : std::uint8_t {
     General,
-    Element,   // storeElement()
-    Copy,      // copy()
-    Computed,  // an operator's value is written straight into the target
-    Joined,    // joinText(): a sum for a text variable
-    Field,     // a variable or constant stored into a script object's field
+    Element,    // storeElement()
+    Copy,       // copy()
+    Computed,   // an operator's value is written straight into the target
+    Joined,     // joinText(): a sum for a text variable
+    Field,      // a variable or constant stored into a script object's field
+    Integers,   // addIntegers(): Integer variable := itself + variables or constants
+    Spelled,    // appendSpelled(): variable := itself + a call spelling its text
+    Character,  // writeCharacter(): a character of a text written
   };
+  [[gnu::noinline]] void writeCharacter();
   // A sum written into a text variable: texts are joined into its own text.
   [[gnu::noinline]] void joinText();
   // Every assignment the quick paths leave.
@@ -75,6 +79,13 @@ class TAssignInstruction : public TVpCode {
   // or added one after the other when they are not all texts.
   std::unique_ptr<TSumChain> chain_;
   [[gnu::noinline]] void appendChain();
+  // The chain's operands, all read in place, added to an Integer target that
+  // holds an integer; the chain's way when they are not integers or a partial
+  // sum leaves Int64.
+  [[gnu::noinline]] void addIntegers();
+  // The chain's one operand spelled onto the stack and appended to a target
+  // that holds a text; the chain's way for any other target or call.
+  [[gnu::noinline]] void appendSpelled();
   // The chain's values added one by one, when they are not all texts.
   void addChain(const Variant* const* Values);
   // Target is a field of a script object added to in place: the object's copy

@@ -2,6 +2,7 @@
 // main program and units) and the statement block a routine runs.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -122,6 +123,13 @@ class TVpCustomProc : public TIdentObject {
   std::size_t LocalCount() const { return plainValues_.size(); }
   void SaveLocals(Variant* Saved) const {
     for (const Variant* value : plainValues_) new (Saved++) Variant(*value);
+  }
+  // The same, but the values at Moved (locals about to be given new values,
+  // parameters) are moved into Saved rather than copied, and left empty.
+  void SaveLocals(Variant* Saved, const Variant* const* Moved, std::size_t MovedCount) const {
+    for (Variant* value : plainValues_)
+      if (std::find(Moved, Moved + MovedCount, value) != Moved + MovedCount) new (Saved++) Variant(std::move(*value));
+      else new (Saved++) Variant(*value);
   }
   void RestoreLocals(Variant* Saved) const noexcept {
     // Releasing the inner run's value and moving the saved one in is cheaper

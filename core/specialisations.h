@@ -91,8 +91,15 @@ enum class TCallWay : std::uint8_t {
 // Where the choice is not the call's own, the value a quick way gives is:
 // - SpellInto: a call taking the DirectInPlace way of a routine that spells
 //   its text (TDirectNative::Spell) writes it into a text sum's room.
-//   text_chains.pas. Any other call answers kNotSpelled and the sum
-//   evaluates it.
+//   text_chains.pas. In a sum's chain one taking the Direct way computes
+//   its arguments and spells from them, or, when it cannot, leaves the value
+//   the routine gives (kComputed; recursion_texts.pas). Any other call
+//   answers kNotSpelled and the sum evaluates it.
+// - ChangesNothing: a call a native routine's direct way in runs, with
+//   arguments that change nothing, changes nothing either, so the values
+//   around it are read where they live: the other arguments of a direct call
+//   (runDirect), the text a character is read from (TCharArrayExpression).
+//   texts_written_in_place.pas, recursion_texts.pas.
 //
 // How an assignment runs (TAssignInstruction::TPath and the sums in place,
 // chosen by TAssignInstruction::Bind): General (assign(), the general way);
@@ -102,12 +109,20 @@ enum class TCallWay : std::uint8_t {
 // object's field; script_object_fields.pas); Computed (an operator's value
 // written straight into a target that takes any value;
 // computed_into_variable.pas); Joined (a sum of texts joined into a text
-// variable's own text; native_text_calls.pas); the sums in place
+// variable's own text; native_text_calls.pas); Character (into a character
+// of a text, a value that is not a call's: stored by the character node
+// straight away; texts_written_in_place.pas); the sums in place
 // Target := Target + R (an integer added or a text appended where the target
 // lives; accumulate_in_place.pas, accumulate_fields.pas) and Target := Target
 // + R1 + ... + Rk (appendChain: TSumChain::Append, addChain when a link is
 // not a text; text_scan_and_chains.pas, accumulate_in_place.pas,
-// native_text_calls.pas, accumulate_fields.pas).
+// native_text_calls.pas, accumulate_fields.pas), with two ways of their own
+// before the chain's: Integers (an Integer variable := itself + variables or
+// constants, added where they live while they are integers and no partial
+// sum leaves Int64; addIntegers; accumulate_in_place.pas) and Spelled (a
+// variable := itself + one call that spells its text, while the variable
+// holds a text: spelled onto the stack and appended; appendSpelled;
+// accumulate_in_place.pas).
 //
 // How a sum runs (TAddExpression::TChainUse; the chain is built by
 // TSumChain::Joining, the one place a sum's quick way is chosen): Pairs (each

@@ -53,8 +53,16 @@ std::unique_ptr<TSumChain> TSumChain::Adding(TAddExpression* Sum, TIdentObject*&
 }
 
 bool TSumChain::TRun::spell(TIdentObject* Node, std::size_t At) {
-  const std::size_t size = static_cast<TProcCaller*>(Node)->SpellInto(spelled_[At]);
+  Variant computed;
+  const std::size_t size = static_cast<TProcCaller*>(Node)->SpellInto(spelled_[At], &computed);
   if (size == TDirectNative::kNotSpelled) return false;
+  if (size == TProcCaller::kComputed) {
+    // The call ran without spelling: its value is the operand.
+    Variant& value = roomAt(At);
+    value = std::move(computed);
+    given_[At] = &value;
+    return true;
+  }
   given_[At] = nullptr;
   texts_.At[At] = std::string_view(spelled_[At], size);
   return true;

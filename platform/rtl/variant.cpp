@@ -182,6 +182,8 @@ constinit
     const std::string kNoText;
 }  // namespace
 
+std::atomic<const Variant*> Variant::Heap::asciiCharacters{nullptr};
+
 Variant CharacterText(std::string_view Character) {
   // Never destroyed: static destructors running late may still copy them.
   static const Variant* const shared = [] {
@@ -189,6 +191,7 @@ Variant CharacterText(std::string_view Character) {
     for (int c = 0; c < 128; ++c) texts[c] = Variant(std::string_view(std::string(1, static_cast<char>(c))));
     texts[128] = Variant(std::string_view());
     for (int c = 0; c < 129; ++c) Variant::Heap::SetPermanent(texts[c], true);
+    Variant::Heap::asciiCharacters.store(texts, std::memory_order_release);
     return texts;
   }();
   if (Character.empty()) return shared[128];
@@ -227,6 +230,13 @@ const TUtf8Index* Variant::Heap::Text::Index() const {
   if (index_.compare_exchange_strong(expected, made, std::memory_order_acq_rel)) return made;
   delete made;  // another thread made it first
   return expected;
+}
+
+bool Variant::Heap::Text::findAscii() const noexcept {
+  const TUtf8Index* index = index_.load(std::memory_order_acquire);
+  const bool ascii = index ? index->Ascii() : IsAsciiBytes(text);
+  ascii_.store(ascii ? kAscii : kNotAscii, std::memory_order_relaxed);
+  return ascii;
 }
 
 void Variant::Heap::Text::forgetIndex() noexcept {

@@ -16,6 +16,20 @@
 #include "platform/rtl/utf8.h"
 #include "platform/rtl/variant.h"
 
+// True when every byte is below 0x80: such a text is valid UTF-8 with one
+// character per byte. Read eight bytes at a time, with no early exit.
+inline bool IsAsciiBytes(std::string_view s) noexcept {
+  std::uint64_t bits = 0;
+  std::size_t at = 0;
+  for (; at + sizeof bits <= s.size(); at += sizeof bits) {
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + at, sizeof word);
+    bits |= word;
+  }
+  for (; at < s.size(); ++at) bits |= static_cast<unsigned char>(s[at]);
+  return (bits & 0x8080808080808080ULL) == 0;
+}
+
 struct Variant::Heap {
   std::atomic<std::uint32_t> refs{1};
   // The count of a payload made once and kept for the whole run (the shared
@@ -82,9 +96,22 @@ struct Variant::Heap {
   static bool SameText(const Variant& a, const Variant& b) noexcept;
   // The character index of a string Variant's text (Variant::textIndex).
   static const TUtf8Index* TextIndexOf(const Variant& text);
+  // Result becomes the one-character text of C, an ASCII character (below
+  // 0x80): the text CharacterText shares, given without counting it.
+  static void PutAsciiCharacter(Variant& Result, unsigned char C) noexcept;
+  // The texts CharacterText shares for the ASCII characters, once made.
+  static std::atomic<const Variant*> asciiCharacters;
+  // Whether every byte of a string Variant's text is below 0x80, so that its
+  // character I is its byte I: worked out once and kept with the text until
+  // the text changes, so the reads of a short text's characters (S[I], Copy)
+  // take no walk over it.
+  static bool AsciiText(const Variant& text) noexcept;
 };
 
 struct Variant::Heap::Text final : Variant::Heap {
+  // What is known of the text's bytes (AsciiText): not worked out yet, all
+  // below 0x80, or not.
+  enum : std::uint8_t { kAsciiUnknown, kAscii, kNotAscii };
   explicit Text(std::string s) : text(std::move(s)) {}
   // Built from the bytes where they are, without a text in between.
   explicit Text(std::string_view s) : text(s) {}
@@ -96,12 +123,15 @@ struct Variant::Heap::Text final : Variant::Heap {
   // Forgets the index before the text changes (only an unshared text does).
   // Most texts never had one: that check stays inline.
   void dropIndex() noexcept {
+    ascii_.store(kAsciiUnknown, std::memory_order_relaxed);
     if (index_.load(std::memory_order_relaxed)) forgetIndex();
   }
   // The text grew at its end from byte From (only an unshared text does): an
   // index it has takes in the characters added, so the length and places of
   // a text built up by appending stay known.
   void grew(std::size_t From) {
+    if (ascii_.load(std::memory_order_relaxed) == kAscii && !IsAsciiBytes(std::string_view(text).substr(From)))
+      ascii_.store(kNotAscii, std::memory_order_relaxed);
     if (TUtf8Index* index = index_.load(std::memory_order_relaxed))
       if (!index->Extend(text, From)) forgetIndex();
   }
@@ -114,7 +144,11 @@ struct Variant::Heap::Text final : Variant::Heap {
  private:
   friend struct Variant::Heap;
   void forgetIndex() noexcept;
+  // Works out AsciiText and keeps it.
+  bool findAscii() const noexcept;
   mutable std::atomic<TUtf8Index*> index_{nullptr};
+  // Threads that share the text may each work it out: they store the same.
+  mutable std::atomic<std::uint8_t> ascii_{kAsciiUnknown};
 };
 
 struct Variant::Heap::Bits final : Variant::Heap {
@@ -217,14 +251,22 @@ inline Variant* Variant::Heap::ownElementAt(Variant& array, std::span<const int>
 
 inline void Variant::Heap::ReplaceText(Variant& text, std::size_t At, std::size_t Count, std::string_view With,
                                        bool KeepsIndex) {
-  auto* own = static_cast<Text*>(text.unshared());
+  auto* own = static_cast<Text*>(text.u_.h->refs.load(std::memory_order_acquire) == 1 ? text.u_.h : text.unshared());
   if (!KeepsIndex) own->dropIndex();
-  if (Count == With.size()) std::memmove(own->text.data() + At, With.data(), Count);
+  if (Count == 1 && With.size() == 1) own->text[At] = With[0];
+  else if (Count == With.size()) std::memmove(own->text.data() + At, With.data(), Count);
   else own->text.replace(At, Count, With);
 }
 
 inline void Variant::Heap::prependText(Variant& text, std::string_view s) {
-  auto* own = static_cast<Text*>(text.unshared());
+  if (text.u_.h->refs.load(std::memory_order_acquire) != 1) {
+    // A shared text (a one-character one, often) is not copied and then
+    // grown: the new text is made at its full length.
+    const std::string_view parts[2] = {s, TextOf(text)};
+    setJoined(text, parts, parts[0].size() + parts[1].size(), false);
+    return;
+  }
+  auto* own = static_cast<Text*>(text.u_.h);
   own->dropIndex();
   own->text.insert(0, s);
 }
@@ -285,6 +327,24 @@ inline bool Variant::Heap::SameText(const Variant& a, const Variant& b) noexcept
   // Texts that differ mostly differ in length or first byte.
   return x.size() == y.size() &&
          (x.empty() || (x[0] == y[0] && std::memcmp(x.data() + 1, y.data() + 1, x.size() - 1) == 0));
+}
+
+inline void Variant::Heap::PutAsciiCharacter(Variant& Result, unsigned char C) noexcept {
+  const Variant* texts = asciiCharacters.load(std::memory_order_acquire);
+  if (!texts) [[unlikely]] {
+    const char c = static_cast<char>(C);
+    Result = CharacterText(std::string_view(&c, 1));
+    return;
+  }
+  if (ownsHeap(Result.type_)) Result.release();
+  Result.type_ = texts[C].type_;
+  Result.u_ = texts[C].u_;
+}
+
+inline bool Variant::Heap::AsciiText(const Variant& text) noexcept {
+  const auto* own = static_cast<const Text*>(text.u_.h);
+  if (const std::uint8_t known = own->ascii_.load(std::memory_order_relaxed)) return known == Text::kAscii;
+  return own->findAscii();
 }
 
 inline const TUtf8Index* Variant::Heap::TextIndexOf(const Variant& text) {

@@ -80,4 +80,22 @@ begin
   Sum := V + 1 + '2';
   V := V + 1 + '2';
   Print(VarToStr(V) + ' ' + IntToStr(VarType(V)) + ' / ' + VarToStr(Sum) + ' ' + IntToStr(VarType(Sum)));
+  { An Integer variable plus variables and constants, and a variable plus one
+    call that spells its text: also when a value is no integer, the call
+    cannot spell or the variable holds no text. }
+  I := 10;
+  Small := 3;
+  I := I + Small + 2;
+  Print(IntToStr(I) + ' ' + IntToStr(VarType(I)));
+  V := '4';
+  I := I + Small + V;
+  Print(IntToStr(I) + ' ' + IntToStr(VarType(I)));
+  S := 'n';
+  S := S + IntToStr(I + 1);
+  S := S + IntToStr(Small);
+  S := S + Copy('abcdefghijklmnopqrstuvwxyz0123456789', 2, 40);
+  Print(S);
+  V := 5;
+  V := V + IntToStr(Small);
+  Print(VarToStr(V) + ' ' + IntToStr(VarType(V)));
 end.

@@ -14,12 +14,19 @@ type
   end;
 
 var
-  S, T: String;
+  S, T, W: String;
   A: array[1..2] of String;
   R: TRow;
   B: TBox;
   I: Integer;
   V: Variant;
+// Gives 1, and gives the global text W a new value first.
+function Bump: Integer;
+begin
+  W := 'zzz';
+  Result := 1;
+end;
+
 begin
   S := '';
   for I := 1 to 100 do
@@ -71,4 +78,34 @@ begin
   Print(S);
   T := 'Az';
   Print(IntToStr(Ord(T[1])) + ' ' + IntToStr(Ord(T[2])) + ' ' + IntToStr(Ord(A[1][2])));
+
+  // A short ASCII text read by character, Copy and Length, then made
+  // non-ASCII by an append, a character written and a join, and read again;
+  // a copy taken before keeps what it was.
+  S := 'abc';
+  T := S;
+  Print(S[2] + Copy(S, 2, 5) + IntToStr(Length(S)));
+  S := S + 'д';
+  Print(S[4] + Copy(S, 3, 2) + IntToStr(Length(S)) + S[5] + '|');
+  S[4] := 'e';
+  Print(S[4] + Copy(S, 3, 2) + IntToStr(Length(S)));
+  V := 'ж';
+  S[1] := V;
+  Print(S[1] + S[2] + Copy(S, 1, 2) + IntToStr(Length(S)) + ' ' + T + T[1] + IntToStr(Length(T)));
+  S := Copy(T, 1, 2) + 'я' + Copy(T, 3, 1);
+  Print(S[3] + S[4] + Copy(S, 3, 2) + IntToStr(Length(S)));
+  S := Copy(S, 1, 2) + Copy(S, 4, 1);
+  Print(S[3] + Copy(S, 2, 2) + IntToStr(Length(S)));
+
+  // A character picked by a native call of another character is read where
+  // the text lives; a function that changes the text first reads the text
+  // as it was before.
+  W := 'bcdefghijklmnopqrstuvwxyza';
+  S := 'hal';
+  for I := 1 to 3 do
+    S[I] := W[Ord(S[I]) - 96];
+  Print(S);
+  W := 'abc';
+  T := W[Bump];
+  Print(T + W);
 end.
