@@ -156,7 +156,10 @@ class TZFetchedRows : public TSqlRowReader {
     std::size_t most = mostBesideTexts_;
     for (std::size_t c = 0; c < columns; ++c) most += Row[c].Bytes.size();
     char* at = room(most);
-    std::memset(at, 0, headerSize_);
+    // The room holds at least a header and ten bytes: a few columns' header
+    // is cleared in one store (the values overwrite the rest).
+    if (headerSize_ <= 8 && columns > 0) std::memset(at, 0, 8);
+    else std::memset(at, 0, headerSize_);
     char* value = at + headerSize_;
     for (std::size_t c = 0; c < columns; ++c) {
       const TSqlCell& in = Row[c];
@@ -208,21 +211,25 @@ class TZFetchedRows : public TSqlRowReader {
     unsigned states = 0;
     for (std::size_t c = 0; c < columns; ++c, states >>= 2) {
       if (c % 4 == 0) states = static_cast<unsigned char>(at[c / 4]);
+      TCell& cell = Cells[c];
       const unsigned state = states & 3;
-      TCell cell{0, nullptr, 0, state != valueCell};
-      if (state == valueCell && forms[c] == fInteger) {
+      cell.Null = state != valueCell;
+      cell.Length = 0;
+      if (state == nullCell) {
+        cell.At = nullptr;
+      } else if (state == valueCell && forms[c] == fInteger) {
         const std::uint64_t coded = takeUnsigned(value);
         cell.Number = std::int64_t(coded >> 1) ^ -std::int64_t(coded & 1);
+        cell.At = nullptr;
       } else if (state == valueCell && forms[c] == fEightBytes) {
         cell.At = value;
         value += 8;
-      } else if (state != nullCell) {
+      } else {
         const std::uint64_t length = takeUnsigned(value);
         cell.At = value;
         cell.Length = std::uint32_t(length);
         value += length;
       }
-      Cells[c] = cell;
     }
   }
   // A packed cell as the driver read it.
@@ -286,6 +293,11 @@ class TZFetchedRows : public TSqlRowReader {
   // only and takes the same ones as the load before, every page of them
   // already written, and nothing besides.
   char* room(std::size_t Most) {
+    // The usual row: no chunk of offsets is due and the block has room.
+    if (rowCount_ % offsetChunkRows != 0 && blockUsed_ + Most <= blockLength_) return blockAt_ + blockUsed_;
+    return roomAfterChunk(Most);
+  }
+  char* roomAfterChunk(std::size_t Most) {
     const bool chunk = rowCount_ % offsetChunkRows == 0;
     const std::size_t chunkRoom = chunk ? offsetChunkRows * sizeof(std::uint32_t) + alignof(std::uint32_t) : 0;
     if (blocks_.empty() || blockUsed_ + Most + chunkRoom > blockLength_) {
@@ -297,7 +309,7 @@ class TZFetchedRows : public TSqlRowReader {
       blockFirstRow_.push_back(rowCount_);
       blockUsed_ = 0;
     }
-    char* block = static_cast<char*>(blocks_.back().get());
+    char* block = blockAt_ = static_cast<char*>(blocks_.back().get());
     if (chunk) {
       blockUsed_ = (blockUsed_ + alignof(std::uint32_t) - 1) / alignof(std::uint32_t) * alignof(std::uint32_t);
       offsetChunks_.push_back(reinterpret_cast<std::uint32_t*>(block + blockUsed_));
@@ -333,6 +345,7 @@ class TZFetchedRows : public TSqlRowReader {
   std::vector<std::size_t> blockFirstRow_;
   std::vector<std::uint32_t*> offsetChunks_;  // per offsetChunkRows rows: their offsets in their blocks
   std::size_t blockUsed_ = 0, blockLength_ = 0;
+  char* blockAt_ = nullptr;  // the last block's start
   mutable std::size_t lastBlock_ = 0;
   std::size_t rowCount_ = 0;
 };
