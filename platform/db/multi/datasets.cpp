@@ -118,22 +118,7 @@ class TZFetchedRows : public TSqlRowReader {
  public:
   // A cell read from a packed row: an integer's value, or where the bytes
   // of a float, a date or a text lie in the block.
-  struct TCell {
-    std::int64_t Number;   // an integer's value
-    const char* At;        // the 8 bytes of a float or a date, or the bytes of a text
-    std::uint32_t Length;  // of a text; no driver reads a value of 4 GiB or more
-    bool Null;
-
-    std::int64_t Integer() const { return Number; }
-    double Float() const {
-      double value;
-      std::memcpy(&value, At, sizeof value);
-      return value;
-    }
-    std::string_view Bytes() const { return std::string_view(At ? At : "", Length); }
-    // The number in its 8-byte form, as a field stores it.
-    const void* NumberBytes() const { return At ? static_cast<const void*>(At) : &Number; }
-  };
+  using TCell = TRowSource::TCellView;
 
   std::vector<TSqlColumn> Columns;
   bool Described = false;
@@ -208,28 +193,34 @@ class TZFetchedRows : public TSqlRowReader {
     // Kept in locals: the cells written could be taken for these members.
     const TForm* forms = forms_.data();
     const std::size_t columns = forms_.size();
-    unsigned states = 0;
-    for (std::size_t c = 0; c < columns; ++c, states >>= 2) {
-      if (c % 4 == 0) states = static_cast<unsigned char>(at[c / 4]);
+    for (std::size_t c = 0; c < columns; ++c) {
+      const unsigned state = (static_cast<unsigned char>(at[c / 4]) >> (c % 4 * 2)) & 3;
       TCell& cell = Cells[c];
-      const unsigned state = states & 3;
-      cell.Null = state != valueCell;
       cell.Length = 0;
-      if (state == nullCell) {
-        cell.At = nullptr;
-      } else if (state == valueCell && forms[c] == fInteger) {
-        const std::uint64_t coded = takeUnsigned(value);
-        cell.Number = std::int64_t(coded >> 1) ^ -std::int64_t(coded & 1);
-        cell.At = nullptr;
-      } else if (state == valueCell && forms[c] == fEightBytes) {
-        cell.At = value;
-        value += 8;
+      if (state == valueCell) {
+        cell.Null = false;
+        if (forms[c] == fInteger) {
+          const std::uint64_t coded = takeUnsigned(value);
+          cell.Number = std::int64_t(coded >> 1) ^ -std::int64_t(coded & 1);
+          cell.At = nullptr;
+          continue;
+        }
+        if (forms[c] == fEightBytes) {
+          cell.At = value;
+          value += 8;
+          continue;
+        }
       } else {
-        const std::uint64_t length = takeUnsigned(value);
-        cell.At = value;
-        cell.Length = std::uint32_t(length);
-        value += length;
+        cell.Null = true;
+        if (state == nullCell) {
+          cell.At = nullptr;
+          continue;
+        }
       }
+      const std::uint64_t length = takeUnsigned(value);
+      cell.At = value;
+      cell.Length = std::uint32_t(length);
+      value += length;
     }
   }
   // A packed cell as the driver read it.
@@ -272,6 +263,8 @@ class TZFetchedRows : public TSqlRowReader {
     return At;
   }
   static std::uint64_t takeUnsigned(const char*& At) {
+    // Most lengths and many integers take one byte.
+    if (static_cast<unsigned char>(*At) < 0x80) return static_cast<unsigned char>(*At++);
     std::uint64_t value = 0;
     for (int shift = 0;; shift += 7) {
       const auto byte = static_cast<unsigned char>(*At++);
@@ -844,7 +837,14 @@ class TZRowWriter : public TRowSource {
       const bool plain = store.PlainText(*fetched_, column);
       reads_[fieldNo] = {column, &store, number ? rNumber : plain ? rPlainText : store.TextAtHand() ? rText : rOther};
     }
-    lastCells_.resize(fetched_->Columns.size());
+    // Numbers and whole texts are read straight from their cell views.
+    std::vector<TQuickRead> quick(reads_.size());
+    for (std::size_t fieldNo = 0; fieldNo < reads_.size(); ++fieldNo) {
+      const TFieldRead& read = reads_[fieldNo];
+      if (read.Way == rNumber || read.Way == rPlainText)
+        quick[fieldNo] = {read.Way == rNumber ? qNumber : qText, std::uint32_t(read.Column)};
+    }
+    SetQuickReads(std::move(quick), fetched_->Columns.size());
     // The bytes of an image no store writes (fields without a column): cleared.
     std::vector<bool> written(ImageSize, false);
     for (const auto& [column, store] : stores_) std::fill_n(written.begin() + store.Offset, store.SlotSize, true);
@@ -893,6 +893,9 @@ class TZRowWriter : public TRowSource {
     read.Store->Text(*fetched_, cell, read.Column, Text);
     return true;
   }
+  void ViewRow(std::size_t Row, TCellView* Views) override {
+    fetched_->UnpackRow(kept_.empty() ? Row : kept_[Row], Views);
+  }
   void WriteBeside(std::size_t Row, std::vector<std::string>& Values) override {
     const TZFetchedRows::TCell* cells = cellsOf(Row);
     for (const auto& [column, store] : stores_) store.StoreBeside(cells[column], Values);
@@ -925,16 +928,9 @@ class TZRowWriter : public TRowSource {
     static const TFieldRead none;
     return std::size_t(FieldNo) < reads_.size() ? reads_[std::size_t(FieldNo)] : none;
   }
-  // Row Row's cells; a row is read a field at a time, so the last one is kept at hand.
-  const TZFetchedRows::TCell* cellsOf(std::size_t Row) {
-    if (Row != lastRow_) {
-      fetched_->UnpackRow(kept_.empty() ? Row : kept_[Row], lastCells_.data());
-      lastRow_ = Row;
-    }
-    return lastCells_.data();
-  }
-  std::size_t lastRow_ = SIZE_MAX;
-  std::vector<TZFetchedRows::TCell> lastCells_;
+  // Row Row's cells, one a column; a row is read a field at a time, so the
+  // last one is kept at hand.
+  const TZFetchedRows::TCell* cellsOf(std::size_t Row) { return CellViews(Row); }
 };
 
 // How the fetched columns go into DataSet's rows: a store for each column
