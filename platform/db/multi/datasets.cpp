@@ -1,6 +1,7 @@
 #include "platform/db/multi/datasets.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstring>
 #include <limits>
@@ -135,7 +136,12 @@ class TZFetchedRows : public TSqlRowReader {
     Described = true;
   }
   void RowRead(const TSqlCell* Row) override {
-    const std::size_t columns = Columns.size();
+    // Kept in locals: the bytes written could otherwise be taken for these
+    // members and read anew for every cell.
+    const TForm* forms = forms_.data();
+    std::size_t* longest = longest_.data();
+    std::uint8_t* zeroBytes = zeroBytes_.data();
+    const std::size_t columns = forms_.size();
     // Room for the most the row can take (a number's cell has no bytes),
     // then the row is written and takes what it needs of it.
     std::size_t most = mostBesideTexts_;
@@ -143,9 +149,10 @@ class TZFetchedRows : public TSqlRowReader {
     char* at = room(most);
     // The room holds at least a header and ten bytes: a few columns' header
     // is cleared in one store (the values overwrite the rest).
-    if (headerSize_ <= 8 && columns > 0) std::memset(at, 0, 8);
-    else std::memset(at, 0, headerSize_);
-    char* value = at + headerSize_;
+    const std::size_t headerSize = headerSize_;
+    if (headerSize <= 8 && columns > 0) std::memset(at, 0, 8);
+    else std::memset(at, 0, headerSize);
+    char* value = at + headerSize;
     for (std::size_t c = 0; c < columns; ++c) {
       const TSqlCell& in = Row[c];
       if (in.Null) {
@@ -157,20 +164,22 @@ class TZFetchedRows : public TSqlRowReader {
         value = putText(value, in.Bytes);
         continue;
       }
-      if (forms_[c] == fInteger) {
+      const TForm form = forms[c];
+      if (form == fInteger) {
         value = putUnsigned(value, zigzag(in.Integer));
         continue;
       }
-      if (forms_[c] == fEightBytes) {
+      if (form == fEightBytes) {
         std::memcpy(value, &in.Float, 8);
         value += 8;
         continue;
       }
+      const std::size_t size = in.Bytes.size();
       value = putText(value, in.Bytes);
-      longest_[c] = std::max(longest_[c], in.Bytes.size());
+      if (size > longest[c]) longest[c] = size;
       // Looked for while the bytes are at hand, so that reading the
       // texts later need not.
-      if (!zeroBytes_[c] && std::memchr(in.Bytes.data(), 0, in.Bytes.size())) zeroBytes_[c] = 1;
+      if (!zeroBytes[c] && size > 0 && std::memchr(in.Bytes.data(), 0, size)) zeroBytes[c] = 1;
     }
     take(std::size_t(value - at));
   }
@@ -189,12 +198,25 @@ class TZFetchedRows : public TSqlRowReader {
   // Row R's cells, one a column, into Cells.
   void UnpackRow(std::size_t R, TCell* Cells) const {
     const char* at = rowAt(R);
-    const char* value = at + headerSize_;
+    const std::size_t headerSize = headerSize_;
+    const char* value = at + headerSize;
     // Kept in locals: the cells written could be taken for these members.
     const TForm* forms = forms_.data();
     const std::size_t columns = forms_.size();
+    // A header of up to 8 bytes is read at once (RowRead cleared 8 bytes of
+    // the row's room) and gives each column's two bits in turn, the first
+    // column's in its lowest bits.
+    static_assert(std::endian::native == std::endian::little);
+    std::uint64_t header = 0;
+    if (headerSize <= 8 && columns > 0) std::memcpy(&header, at, 8);
     for (std::size_t c = 0; c < columns; ++c) {
-      const unsigned state = (static_cast<unsigned char>(at[c / 4]) >> (c % 4 * 2)) & 3;
+      unsigned state;
+      if (headerSize <= 8) {
+        state = unsigned(header & 3);
+        header >>= 2;
+      } else {
+        state = (static_cast<unsigned char>(at[c / 4]) >> (c % 4 * 2)) & 3;
+      }
       TCell& cell = Cells[c];
       cell.Length = 0;
       if (state == valueCell) {
