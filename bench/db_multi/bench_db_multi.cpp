@@ -180,7 +180,11 @@ TServer sqlite(const std::string& File) {
            ") " + fillFrom("seq", "'name ' || i");
   };
   auto db = std::make_shared<sqlite3*>(nullptr);
-  s.RawOpen = [db, File] { sqlite3_open(File.c_str(), db.get()); };
+  // Opened as the dataset's driver opens it: one thread uses the connection,
+  // so it takes no lock of its own on every call.
+  s.RawOpen = [db, File] {
+    sqlite3_open_v2(File.c_str(), db.get(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  };
   s.RawRead = [db] {
     TSum sum;
     sqlite3_stmt* st = nullptr;

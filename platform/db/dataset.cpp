@@ -398,6 +398,21 @@ int TDataSet::moveBackward(int Distance, int& Scrolled) {
   return moved;
 }
 
+// Next on a reading loop's dataset: browsing, with no data source and no
+// scroll event to tell. This is MoveBy(1) without its notices, which would
+// reach no one there: CheckBrowseMode has nothing to post or cancel, and the
+// scroll's data event goes to the data sources only. The implementation's
+// GetRecord still reads the records, so filters and calculated fields apply
+// as always.
+bool TDataSet::quietStep() {
+  if (state_ != dsBrowse || eof_ || !dataSources_.empty() || BeforeScroll.Assigned() || AfterScroll.Assigned())
+    return false;
+  bof_ = false;
+  int scrolled = 0;
+  moveForward(1, scrolled);
+  return true;
+}
+
 int TDataSet::MoveBy(int Distance) {
   CheckBrowseMode();
   BeforeScroll(this);

@@ -53,7 +53,11 @@ class TDataSet : public TComponent {
   // Navigation.
   void First();
   void Last();
-  void Next() { MoveBy(1); }
+  // One record on. A step that nothing observes (see quietStep) skips the
+  // general machinery of MoveBy; any other goes through it.
+  void Next() {
+    if (!quietStep()) MoveBy(1);
+  }
   void Prior() { MoveBy(-1); }
   // Moves Distance records (negative: backwards) and answers how far it got.
   int MoveBy(int Distance);
@@ -296,6 +300,7 @@ class TDataSet : public TComponent {
   void activateBuffers();
   void freeBuffers();
   int moveForward(int Distance, int& Moved);
+  bool quietStep();
   int moveBackward(int Distance, int& Moved);
   void insertBuffer(bool AtEnd);
   void startNewRecord();

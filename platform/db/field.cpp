@@ -176,20 +176,14 @@ bool TField::IsNull() {
 
 void TField::Clear() { SetData(nullptr); }
 
-bool TField::DataView(const void*& Data) {
+bool TField::validatedDataView(const void*& Data) {
   // A text of any length has no fixed-size buffer to be copied into: the
   // value under validation is read where it is.
   if (validating_ && UnboundedText()) {
     Data = validatedValue_;
     return true;
   }
-  if (validating_ || !dataSet_) return false;
-  return dataSet_->FieldDataView(this, Data);
-}
-
-bool TField::TextView(std::string& Text) {
-  if (validating_ || !dataSet_) return false;
-  return dataSet_->FieldText(this, Text);
+  return false;
 }
 
 bool TField::GetData(void* Buffer, bool NativeFormat) {

@@ -15,6 +15,7 @@
 
 #include "platform/classes/component.h"
 #include "platform/classes/events.h"
+#include "platform/db/dataset.h"
 #include "platform/db/db_types.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/variant.h"
@@ -74,10 +75,13 @@ class TField : public TComponent {
   // The value's bytes in the record being read, where the dataset lets them be
   // read in place (see TDataSet::FieldDataView): true with Data at them (null
   // for a null value); false when the value must be read through GetData.
-  bool DataView(const void*& Data);
+  bool DataView(const void*& Data) {
+    if (validating_ || !dataSet_) return validatedDataView(Data);
+    return dataSet_->FieldDataView(this, Data);
+  }
   // AsString's text straight from the dataset, where it offers one (see
   // TDataSet::FieldText); false when the value must be read.
-  bool TextView(std::string& Text);
+  bool TextView(std::string& Text) { return !validating_ && dataSet_ && dataSet_->FieldText(this, Text); }
   // GetData for a value of a fixed-size data form T, in place where it can.
   template <class T>
   bool GetFixedData(T& Value) {
@@ -217,6 +221,8 @@ class TField : public TComponent {
   // the value SetData is writing, which Validate hands on.
   const void* validatedValue_ = nullptr;
   bool validating_ = false;
+  // DataView while a value is under validation or without a dataset.
+  bool validatedDataView(const void*& Data);
   bool validatedValueNative_ = true;
   bool writingNative_ = true;
 };

@@ -555,8 +555,13 @@ bool TRowStoreDataSet::FieldDataView(TField* Field, const void*& Data) {
   if (State() == dsBrowse && BufferRecordCount() > 0) {
     const TStoredRowPtr& row = asBuffer(ActiveBuffer()).Row;
     std::size_t sourceRow;
-    TRowSource* source = row ? row.PendingSource(sourceRow) : nullptr;
-    if (source && source->FieldValue(sourceRow, Field->FieldNo(), Data)) return true;
+    if (TRowSource* source = row ? row.PendingSource(sourceRow) : nullptr) {
+      if (const TRowSource::TCellView* cell = source->QuickCell(sourceRow, Field->FieldNo(), TRowSource::qNumber)) {
+        Data = cell->Null ? nullptr : cell->NumberBytes();
+        return true;
+      }
+      if (source->FieldValue(sourceRow, Field->FieldNo(), Data)) return true;
+    }
   }
   // Blobs live beside the image, and date and time values change form on reading.
   if (Field->FieldNo() <= 0) return false;
@@ -579,8 +584,14 @@ bool TRowStoreDataSet::FieldText(TField* Field, std::string& Text) {
     if (BufferRecordCount() == 0) return false;
     const TStoredRowPtr& row = asBuffer(ActiveBuffer()).Row;
     std::size_t sourceRow;
-    if (TRowSource* source = row ? row.PendingSource(sourceRow) : nullptr)
+    if (TRowSource* source = row ? row.PendingSource(sourceRow) : nullptr) {
+      if (const TRowSource::TCellView* cell = source->QuickCell(sourceRow, Field->FieldNo(), TRowSource::qText)) {
+        Text.clear();
+        Text.append(cell->At ? cell->At : "", cell->Length);
+        return true;
+      }
       return source->FieldText(sourceRow, Field->FieldNo(), Text);
+    }
   }
   // A null value of a field kept in the image may have the server's text of
   // a value the field cannot hold beside it.

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -27,7 +28,44 @@ class TBufFilter;
 // time it is needed, and until then the row is read from a copy made here.
 class TRowSource {
  public:
+  // A value as a source keeps it at hand: an integer's value, or where the
+  // bytes of a float, a date or a text lie. A null value may carry the
+  // server's text of a value no field holds.
+  struct TCellView {
+    std::int64_t Number;   // an integer's value
+    const char* At;        // the 8 bytes of a float or a date, or the bytes of a text
+    std::uint32_t Length;  // of a text; no driver reads a value of 4 GiB or more
+    bool Null;
+
+    std::int64_t Integer() const { return Number; }
+    double Float() const {
+      double value;
+      std::memcpy(&value, At, sizeof value);
+      return value;
+    }
+    std::string_view Bytes() const { return std::string_view(At ? At : "", Length); }
+    // The number in its 8-byte form, as a field stores it.
+    const void* NumberBytes() const { return At ? static_cast<const void*>(At) : &Number; }
+  };
+  // How a field is read straight from its cell view (see QuickCell): qNumber,
+  // the value FieldValue answers (the number's bytes, null for a null value);
+  // qText, the text FieldText answers (the view's bytes); qNone, neither.
+  enum TQuickWay : std::uint8_t { qNone, qNumber, qText };
+  // A field's quick way and the place of its cell in a row's views.
+  struct TQuickRead {
+    TQuickWay Way = qNone;
+    std::uint32_t Cell = 0;
+  };
+
   virtual ~TRowSource() = default;
+  // Field number FieldNo's cell view in row Row when the field is read the
+  // Way way, else null: a browsing loop's reads of a row take no call of
+  // their own. The view lasts until another row is viewed.
+  const TCellView* QuickCell(std::size_t Row, int FieldNo, TQuickWay Way) {
+    const auto fieldNo = std::size_t(FieldNo);
+    if (fieldNo >= quickReads_.size() || quickReads_[fieldNo].Way != Way) return nullptr;
+    return CellViews(Row) + quickReads_[fieldNo].Cell;
+  }
   // Writes every byte of row Row's image.
   virtual void WriteImage(std::size_t Row, std::uint8_t* Image) = 0;
   // Writes only field number FieldNo's part of row Row's image (its null flag
@@ -47,6 +85,31 @@ class TRowSource {
   // TRowStoreDataSet::KeptBeside) into Values, one a field number; it comes
   // when the row is made.
   virtual void WriteBeside(std::size_t /*Row*/, std::vector<std::string>& /*Values*/) {}
+
+ protected:
+  // How each field number is read from its cell view, and the number of
+  // cells a row's views take (a source that offers views sets them once,
+  // before its rows are read).
+  void SetQuickReads(std::vector<TQuickRead> Reads, std::size_t Cells) {
+    quickReads_ = std::move(Reads);
+    quickCells_.assign(Cells, TCellView{0, nullptr, 0, true});
+    quickRow_ = SIZE_MAX;
+  }
+  // Row Row's cell views, written once a row (see ViewRow).
+  const TCellView* CellViews(std::size_t Row) {
+    if (Row != quickRow_) {
+      ViewRow(Row, quickCells_.data());
+      quickRow_ = Row;
+    }
+    return quickCells_.data();
+  }
+  // Writes row Row's cell views into Views.
+  virtual void ViewRow(std::size_t /*Row*/, TCellView* /*Views*/) {}
+
+ private:
+  std::vector<TQuickRead> quickReads_;  // per field number
+  std::vector<TCellView> quickCells_;   // of row quickRow_
+  std::size_t quickRow_ = SIZE_MAX;
 };
 
 // The bytes of a row's image. A row made on its own owns them; the rows of a

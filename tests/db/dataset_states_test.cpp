@@ -104,6 +104,44 @@ TEST_F(DataSetStates, NavigationMovesAndReportsBeginAndEnd) {
   EXPECT_TRUE(D.IsSequenced());
 }
 
+// Next on a dataset that nothing listens to takes a shorter way than MoveBy:
+// filtered or not, over more records than the dataset keeps buffers for, it
+// lands where MoveBy(1) lands, reaches the end the same, and leaves the
+// buffers so that Prior walks back over the same records.
+TEST(DataSetQuietNext, LandsWhereMoveByLands) {
+  const std::vector<std::string> names = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N"};
+  auto where = [](TDataSet& D) {
+    return D.FieldByName("ID")->AsString() + D.FieldByName("NAME")->AsString() + (D.Bof() ? " bof" : "") +
+           (D.Eof() ? " eof" : "") + ";";
+  };
+  for (const char* filter : {"", "ID <> 3 AND ID <> 12"}) {
+    SCOPED_TRACE(filter);
+    TLockableRows quiet, moved;
+    for (TLockableRows* d : {&quiet, &moved}) {
+      FillPeople(*d, names);
+      d->SetFilter(filter);
+      d->SetFiltered(*filter != 0);
+      d->First();
+    }
+    std::string quietWay, movedWay;
+    for (std::size_t step = 0; step <= names.size(); ++step) {
+      quiet.Next();
+      moved.MoveBy(1);
+      quietWay += where(quiet);
+      movedWay += where(moved);
+    }
+    for (std::size_t step = 0; step <= names.size(); ++step) {
+      quiet.Prior();
+      moved.Prior();
+      quietWay += where(quiet);
+      movedWay += where(moved);
+    }
+    EXPECT_EQ(quietWay, movedWay);
+    EXPECT_NE(quietWay.find("14N eof;"), std::string::npos);
+    EXPECT_NE(quietWay.find("1A bof;"), std::string::npos);
+  }
+}
+
 TEST_F(DataSetStates, OpenAndCloseRunTheirEvents) {
   D.Close();
   EXPECT_EQ(D.State(), dsInactive);

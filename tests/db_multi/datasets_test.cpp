@@ -136,6 +136,40 @@ TEST_P(ZDatasetTest, ManyRowsKeepTheirOrderAndValues) {
   EXPECT_EQ(wrong, 0);
 }
 
+// A reading loop reads each row's numbers and texts in place, a row's values
+// unpacked once; reads of other rows between them (a lookup, a filter) must
+// not leave it showing their values.
+TEST_P(ZDatasetTest, RowsReadInPlaceStayTheirOwnAroundReadsOfOtherRows) {
+  auto q = query(
+      "WITH RECURSIVE seq(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM seq WHERE k < 40) "
+      "SELECT k AS n, k * 3 AS m, k / 4.0 AS f, " +
+      std::string(GetParam() == "mariadb" ? "CONCAT('r', k)" : "'r' || k") + " AS t FROM seq ORDER BY 1");
+  q->Open();
+  TField *n = q->FieldByName("n"), *m = q->FieldByName("m"), *f = q->FieldByName("f"), *t = q->FieldByName("t");
+  auto wrong = [&](int K) {
+    return n->AsInteger() != K || m->AsLargeInt() != 3 * K || f->AsFloat() != K / 4.0 ||
+           t->AsString() != "r" + std::to_string(K);
+  };
+  int rows = 0, mistakes = 0;
+  for (q->First(); !q->Eof(); q->Next()) {
+    ++rows;
+    if (t->AsString() != "r" + std::to_string(rows)) ++mistakes;
+    const int other = rows % 40 + 1;
+    if (q->Lookup("n", Variant(other), "t").toString() != "r" + std::to_string(other)) ++mistakes;
+    if (wrong(rows)) ++mistakes;
+  }
+  // The filter reads each row a lookup passes before the lookup does; the
+  // last row it rejects is read after the current one.
+  q->SetFilter("n < 40");
+  q->SetFiltered(true);
+  q->Last();
+  ASSERT_FALSE(wrong(39));
+  EXPECT_TRUE(q->Lookup("n", Variant(0), "t").isNull());
+  EXPECT_FALSE(wrong(39));
+  EXPECT_EQ(rows, 40);
+  EXPECT_EQ(mistakes, 0);
+}
+
 // Large loads reuse the memory of closed ones: a load must read only its own
 // values (nulls too) and never share memory with a dataset still open.
 TEST_P(ZDatasetTest, LargeLoadsReadOnlyTheirOwnValues) {

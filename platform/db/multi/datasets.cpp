@@ -1,6 +1,7 @@
 #include "platform/db/multi/datasets.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstring>
 #include <limits>
@@ -118,22 +119,7 @@ class TZFetchedRows : public TSqlRowReader {
  public:
   // A cell read from a packed row: an integer's value, or where the bytes
   // of a float, a date or a text lie in the block.
-  struct TCell {
-    std::int64_t Number;   // an integer's value
-    const char* At;        // the 8 bytes of a float or a date, or the bytes of a text
-    std::uint32_t Length;  // of a text; no driver reads a value of 4 GiB or more
-    bool Null;
-
-    std::int64_t Integer() const { return Number; }
-    double Float() const {
-      double value;
-      std::memcpy(&value, At, sizeof value);
-      return value;
-    }
-    std::string_view Bytes() const { return std::string_view(At ? At : "", Length); }
-    // The number in its 8-byte form, as a field stores it.
-    const void* NumberBytes() const { return At ? static_cast<const void*>(At) : &Number; }
-  };
+  using TCell = TRowSource::TCellView;
 
   std::vector<TSqlColumn> Columns;
   bool Described = false;
@@ -150,14 +136,23 @@ class TZFetchedRows : public TSqlRowReader {
     Described = true;
   }
   void RowRead(const TSqlCell* Row) override {
-    const std::size_t columns = Columns.size();
+    // Kept in locals: the bytes written could otherwise be taken for these
+    // members and read anew for every cell.
+    const TForm* forms = forms_.data();
+    std::size_t* longest = longest_.data();
+    std::uint8_t* zeroBytes = zeroBytes_.data();
+    const std::size_t columns = forms_.size();
     // Room for the most the row can take (a number's cell has no bytes),
     // then the row is written and takes what it needs of it.
     std::size_t most = mostBesideTexts_;
     for (std::size_t c = 0; c < columns; ++c) most += Row[c].Bytes.size();
     char* at = room(most);
-    std::memset(at, 0, headerSize_);
-    char* value = at + headerSize_;
+    // The room holds at least a header and ten bytes: a few columns' header
+    // is cleared in one store (the values overwrite the rest).
+    const std::size_t headerSize = headerSize_;
+    if (headerSize <= 8 && columns > 0) std::memset(at, 0, 8);
+    else std::memset(at, 0, headerSize);
+    char* value = at + headerSize;
     for (std::size_t c = 0; c < columns; ++c) {
       const TSqlCell& in = Row[c];
       if (in.Null) {
@@ -169,20 +164,22 @@ class TZFetchedRows : public TSqlRowReader {
         value = putText(value, in.Bytes);
         continue;
       }
-      if (forms_[c] == fInteger) {
+      const TForm form = forms[c];
+      if (form == fInteger) {
         value = putUnsigned(value, zigzag(in.Integer));
         continue;
       }
-      if (forms_[c] == fEightBytes) {
+      if (form == fEightBytes) {
         std::memcpy(value, &in.Float, 8);
         value += 8;
         continue;
       }
+      const std::size_t size = in.Bytes.size();
       value = putText(value, in.Bytes);
-      longest_[c] = std::max(longest_[c], in.Bytes.size());
+      if (size > longest[c]) longest[c] = size;
       // Looked for while the bytes are at hand, so that reading the
       // texts later need not.
-      if (!zeroBytes_[c] && std::memchr(in.Bytes.data(), 0, in.Bytes.size())) zeroBytes_[c] = 1;
+      if (!zeroBytes[c] && size > 0 && std::memchr(in.Bytes.data(), 0, size)) zeroBytes[c] = 1;
     }
     take(std::size_t(value - at));
   }
@@ -201,28 +198,51 @@ class TZFetchedRows : public TSqlRowReader {
   // Row R's cells, one a column, into Cells.
   void UnpackRow(std::size_t R, TCell* Cells) const {
     const char* at = rowAt(R);
-    const char* value = at + headerSize_;
+    const std::size_t headerSize = headerSize_;
+    const char* value = at + headerSize;
     // Kept in locals: the cells written could be taken for these members.
     const TForm* forms = forms_.data();
     const std::size_t columns = forms_.size();
-    unsigned states = 0;
-    for (std::size_t c = 0; c < columns; ++c, states >>= 2) {
-      if (c % 4 == 0) states = static_cast<unsigned char>(at[c / 4]);
-      const unsigned state = states & 3;
-      TCell cell{0, nullptr, 0, state != valueCell};
-      if (state == valueCell && forms[c] == fInteger) {
-        const std::uint64_t coded = takeUnsigned(value);
-        cell.Number = std::int64_t(coded >> 1) ^ -std::int64_t(coded & 1);
-      } else if (state == valueCell && forms[c] == fEightBytes) {
-        cell.At = value;
-        value += 8;
-      } else if (state != nullCell) {
-        const std::uint64_t length = takeUnsigned(value);
-        cell.At = value;
-        cell.Length = std::uint32_t(length);
-        value += length;
+    // A header of up to 8 bytes is read at once (RowRead cleared 8 bytes of
+    // the row's room) and gives each column's two bits in turn, the first
+    // column's in its lowest bits.
+    static_assert(std::endian::native == std::endian::little);
+    std::uint64_t header = 0;
+    if (headerSize <= 8 && columns > 0) std::memcpy(&header, at, 8);
+    for (std::size_t c = 0; c < columns; ++c) {
+      unsigned state;
+      if (headerSize <= 8) {
+        state = unsigned(header & 3);
+        header >>= 2;
+      } else {
+        state = (static_cast<unsigned char>(at[c / 4]) >> (c % 4 * 2)) & 3;
       }
-      Cells[c] = cell;
+      TCell& cell = Cells[c];
+      cell.Length = 0;
+      if (state == valueCell) {
+        cell.Null = false;
+        if (forms[c] == fInteger) {
+          const std::uint64_t coded = takeUnsigned(value);
+          cell.Number = std::int64_t(coded >> 1) ^ -std::int64_t(coded & 1);
+          cell.At = nullptr;
+          continue;
+        }
+        if (forms[c] == fEightBytes) {
+          cell.At = value;
+          value += 8;
+          continue;
+        }
+      } else {
+        cell.Null = true;
+        if (state == nullCell) {
+          cell.At = nullptr;
+          continue;
+        }
+      }
+      const std::uint64_t length = takeUnsigned(value);
+      cell.At = value;
+      cell.Length = std::uint32_t(length);
+      value += length;
     }
   }
   // A packed cell as the driver read it.
@@ -265,6 +285,8 @@ class TZFetchedRows : public TSqlRowReader {
     return At;
   }
   static std::uint64_t takeUnsigned(const char*& At) {
+    // Most lengths and many integers take one byte.
+    if (static_cast<unsigned char>(*At) < 0x80) return static_cast<unsigned char>(*At++);
     std::uint64_t value = 0;
     for (int shift = 0;; shift += 7) {
       const auto byte = static_cast<unsigned char>(*At++);
@@ -286,6 +308,11 @@ class TZFetchedRows : public TSqlRowReader {
   // only and takes the same ones as the load before, every page of them
   // already written, and nothing besides.
   char* room(std::size_t Most) {
+    // The usual row: no chunk of offsets is due and the block has room.
+    if (rowCount_ % offsetChunkRows != 0 && blockUsed_ + Most <= blockLength_) return blockAt_ + blockUsed_;
+    return roomAfterChunk(Most);
+  }
+  char* roomAfterChunk(std::size_t Most) {
     const bool chunk = rowCount_ % offsetChunkRows == 0;
     const std::size_t chunkRoom = chunk ? offsetChunkRows * sizeof(std::uint32_t) + alignof(std::uint32_t) : 0;
     if (blocks_.empty() || blockUsed_ + Most + chunkRoom > blockLength_) {
@@ -297,7 +324,7 @@ class TZFetchedRows : public TSqlRowReader {
       blockFirstRow_.push_back(rowCount_);
       blockUsed_ = 0;
     }
-    char* block = static_cast<char*>(blocks_.back().get());
+    char* block = blockAt_ = static_cast<char*>(blocks_.back().get());
     if (chunk) {
       blockUsed_ = (blockUsed_ + alignof(std::uint32_t) - 1) / alignof(std::uint32_t) * alignof(std::uint32_t);
       offsetChunks_.push_back(reinterpret_cast<std::uint32_t*>(block + blockUsed_));
@@ -333,6 +360,7 @@ class TZFetchedRows : public TSqlRowReader {
   std::vector<std::size_t> blockFirstRow_;
   std::vector<std::uint32_t*> offsetChunks_;  // per offsetChunkRows rows: their offsets in their blocks
   std::size_t blockUsed_ = 0, blockLength_ = 0;
+  char* blockAt_ = nullptr;  // the last block's start
   mutable std::size_t lastBlock_ = 0;
   std::size_t rowCount_ = 0;
 };
@@ -831,7 +859,14 @@ class TZRowWriter : public TRowSource {
       const bool plain = store.PlainText(*fetched_, column);
       reads_[fieldNo] = {column, &store, number ? rNumber : plain ? rPlainText : store.TextAtHand() ? rText : rOther};
     }
-    lastCells_.resize(fetched_->Columns.size());
+    // Numbers and whole texts are read straight from their cell views.
+    std::vector<TQuickRead> quick(reads_.size());
+    for (std::size_t fieldNo = 0; fieldNo < reads_.size(); ++fieldNo) {
+      const TFieldRead& read = reads_[fieldNo];
+      if (read.Way == rNumber || read.Way == rPlainText)
+        quick[fieldNo] = {read.Way == rNumber ? qNumber : qText, std::uint32_t(read.Column)};
+    }
+    SetQuickReads(std::move(quick), fetched_->Columns.size());
     // The bytes of an image no store writes (fields without a column): cleared.
     std::vector<bool> written(ImageSize, false);
     for (const auto& [column, store] : stores_) std::fill_n(written.begin() + store.Offset, store.SlotSize, true);
@@ -880,6 +915,9 @@ class TZRowWriter : public TRowSource {
     read.Store->Text(*fetched_, cell, read.Column, Text);
     return true;
   }
+  void ViewRow(std::size_t Row, TCellView* Views) override {
+    fetched_->UnpackRow(kept_.empty() ? Row : kept_[Row], Views);
+  }
   void WriteBeside(std::size_t Row, std::vector<std::string>& Values) override {
     const TZFetchedRows::TCell* cells = cellsOf(Row);
     for (const auto& [column, store] : stores_) store.StoreBeside(cells[column], Values);
@@ -912,16 +950,9 @@ class TZRowWriter : public TRowSource {
     static const TFieldRead none;
     return std::size_t(FieldNo) < reads_.size() ? reads_[std::size_t(FieldNo)] : none;
   }
-  // Row Row's cells; a row is read a field at a time, so the last one is kept at hand.
-  const TZFetchedRows::TCell* cellsOf(std::size_t Row) {
-    if (Row != lastRow_) {
-      fetched_->UnpackRow(kept_.empty() ? Row : kept_[Row], lastCells_.data());
-      lastRow_ = Row;
-    }
-    return lastCells_.data();
-  }
-  std::size_t lastRow_ = SIZE_MAX;
-  std::vector<TZFetchedRows::TCell> lastCells_;
+  // Row Row's cells, one a column; a row is read a field at a time, so the
+  // last one is kept at hand.
+  const TZFetchedRows::TCell* cellsOf(std::size_t Row) { return CellViews(Row); }
 };
 
 // How the fetched columns go into DataSet's rows: a store for each column

@@ -128,10 +128,10 @@ constexpr double julianDayOfZero = 2415018.5;  // 1899-12-30
 
 // One call a cell reaches the statement's value; the value calls read it.
 // Decimal holds a decimal's text while the cell shows it.
-void readCell(const TSqliteApi& Api, const TSqlColumn& Column, sqlite3_stmt* Statement, int Index, TSqlCell& Cell,
+void readCell(const TSqliteApi& Api, TSqlColumnKind Kind, sqlite3_stmt* Statement, int Index, TSqlCell& Cell,
               std::string& Decimal) {
   sqlite3_value* value = Api.columnValue(Statement, Index);
-  if (Column.Kind == TSqlColumnKind::Text) {
+  if (Kind == TSqlColumnKind::Text) {
     // Only a null value has no text.
     const unsigned char* text = Api.valueText(value);
     Cell.Null = text == nullptr;
@@ -141,7 +141,7 @@ void readCell(const TSqliteApi& Api, const TSqlColumn& Column, sqlite3_stmt* Sta
   }
   Cell.Null = Api.valueType(value) == SQLITE_NULL;
   if (Cell.Null) return;
-  switch (Column.Kind) {
+  switch (Kind) {
     case TSqlColumnKind::Boolean: Cell.Integer = Api.valueInt64(value) != 0 ? 1 : 0; break;
     case TSqlColumnKind::Integer: Cell.Integer = Api.valueInt64(value); break;
     case TSqlColumnKind::Float: Cell.Float = Api.valueDouble(value); break;
@@ -224,9 +224,12 @@ class TSqliteSession : public TSqlSession {
     for (std::size_t i = 0; i < Params.size(); ++i) bind(statement, int(i) + 1, Params[i]);
     int columns = lite().columnCount(statement);
     std::vector<TSqlColumn> described;
+    // Each column's kind, read for every cell of the column.
+    std::vector<TSqlColumnKind> kinds;
     // The kinds of expression columns come from the first row's values.
     auto describe = [&] {
       for (int c = 0; c < columns; ++c) described.push_back(columnOf(statement, c));
+      for (const TSqlColumn& column : described) kinds.push_back(column.Kind);
       Reader.ColumnsRead(described);
     };
     std::vector<TSqlCell> cells(static_cast<std::size_t>(columns));
@@ -237,7 +240,7 @@ class TSqliteSession : public TSqlSession {
     while ((step = api.step(statement)) == SQLITE_ROW) {
       if (described.empty()) describe();
       for (int c = 0; c < columns; ++c)
-        readCell(api, described[std::size_t(c)], statement, c, cells[std::size_t(c)], decimals[std::size_t(c)]);
+        readCell(api, kinds[std::size_t(c)], statement, c, cells[std::size_t(c)], decimals[std::size_t(c)]);
       Reader.RowRead(cells.data());
       ++rows;
     }
