@@ -245,7 +245,7 @@ struct DatePicture {
 };
 
 // The picture read last, kept for the next call with the same text.
-const DatePicture& readPicture(std::string_view picture) {
+const DatePicture& readDatePicture(std::string_view picture) {
   thread_local std::string text;
   thread_local DatePicture read;
   thread_local bool valid = false;
@@ -611,14 +611,14 @@ std::string FormatDateTime(std::string_view format, TDateTime value, const TForm
   std::string out;
   out.reserve(format.size() + 8);
   DateFormatter formatter(value, fs);
-  formatter.format(readPicture(format.empty() ? std::string_view("c") : format), out);
+  formatter.format(readDatePicture(format.empty() ? std::string_view("c") : format), out);
   return out;
 }
 
 std::size_t FormatDateTimeInto(std::string_view format, TDateTime value, char* into, std::size_t room) {
   TTextRoom out(into, room);
   DateFormatter formatter(value, FormatSettings());
-  formatter.format(readPicture(format.empty() ? std::string_view("c") : format), out);
+  formatter.format(readDatePicture(format.empty() ? std::string_view("c") : format), out);
   return out.Written();
 }
 

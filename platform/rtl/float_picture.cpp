@@ -85,7 +85,7 @@ struct ReadPicture {
   Picture picture[3];
 };
 
-const ReadPicture& readPicture(std::string_view format) {
+const ReadPicture& readNumberPicture(std::string_view format) {
   thread_local ReadPicture last;
   thread_local bool read = false;
   if (read && last.text == format) return last;
@@ -212,7 +212,7 @@ enum class Written { Picture, General };
 // (answered; nothing is written then). value is finite.
 template <class Out>
 Written writePicture(std::string_view format, double value, const TFormatSettings& fs, Out& out) {
-  const ReadPicture& read = readPicture(format);
+  const ReadPicture& read = readNumberPicture(format);
   std::size_t which = 0;
   bool writeMinus = value < 0;
   if (value < 0 && read.count >= 2) {
