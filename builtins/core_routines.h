@@ -48,8 +48,10 @@ class TMethods : public TMethodsDef {
   Variant Call_CurrToStr(TObject* Instance, Variant& Params);
   Variant Call_FormatDateTime(TObject* Instance, Variant& Params);
   static void Direct_FormatDateTime(std::span<const Variant* const> Args, Variant& Result);
+  static std::size_t Spell_FormatDateTime(std::span<const Variant* const> Args, char* Into);
   Variant Call_FormatFloat(TObject* Instance, Variant& Params);
   static void Direct_FormatFloat(std::span<const Variant* const> Args, Variant& Result);
+  static std::size_t Spell_FormatFloat(std::span<const Variant* const> Args, char* Into);
   Variant Call_FormatMaskText(TObject* Instance, Variant& Params);
   Variant Call_Ord(TObject* Instance, Variant& Params);
   static void Direct_Ord(std::span<const Variant* const> Args, Variant& Result);

@@ -14,6 +14,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/int_text.h"
 #include "platform/rtl/md5.h"
+#include "platform/rtl/text_room.h"
 #include "platform/rtl/utf8.h"
 #include "platform/rtl/core_shared.h"
 
@@ -158,12 +159,28 @@ void TMethods::Direct_FormatDateTime(std::span<const Variant* const> Args, Varia
   std::string holder;
   Result = Variant(FormatDateTime(TextOf(*Args[0], holder), Args[1]->toDouble()));
 }
+static_assert(TTextRoom::kNoRoom == TDirectNative::kNotSpelled, "a text without room is a call not spelled");
+
+// A short date text (a time stamp in a line) goes straight into a text sum;
+// other values, and a picture that raises, take the usual way.
+std::size_t TMethods::Spell_FormatDateTime(std::span<const Variant* const> Args, char* Into) {
+  if (!Args[0]->isString() || !Args[1]->isNumeric()) return TDirectNative::kNotSpelled;
+  try {
+    return FormatDateTimeInto(Variant::Heap::TextOf(*Args[0]), Args[1]->toDouble(), Into, TDirectNative::kSpellRoom);
+  } catch (const Exception&) {
+    return TDirectNative::kNotSpelled;
+  }
+}
 Variant TMethods::Call_FormatFloat(TObject*, Variant& Params) {
   return FormatFloat(TextArg(Params, 0), FloatArg(Params, 1));
 }
 void TMethods::Direct_FormatFloat(std::span<const Variant* const> Args, Variant& Result) {
   std::string holder;
   Result = Variant(FormatFloat(TextOf(*Args[0], holder), Args[1]->toDouble()));
+}
+std::size_t TMethods::Spell_FormatFloat(std::span<const Variant* const> Args, char* Into) {
+  if (!Args[0]->isString() || !Args[1]->isNumeric()) return TDirectNative::kNotSpelled;
+  return FormatFloatInto(Variant::Heap::TextOf(*Args[0]), Args[1]->toDouble(), Into, TDirectNative::kSpellRoom);
 }
 Variant TMethods::Call_FormatMaskText(TObject*, Variant& Params) {
   return FormatMaskText(TextArg(Params, 0), TextArg(Params, 1));

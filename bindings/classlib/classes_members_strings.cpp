@@ -7,6 +7,7 @@
 #include "platform/classes/streams.h"
 #include "platform/classes/string_list.h"
 #include "platform/rtl/core_shared.h"
+#include "platform/rtl/variant_heap.h"
 
 namespace {
 
@@ -16,12 +17,27 @@ void* pointerArg(const Variant& Value) {
 
 Variant pointerResult(void* Item) { return Variant(static_cast<long long>(reinterpret_cast<std::intptr_t>(Item))); }
 
+// A line argument: the text the argument holds, read where it lives (the
+// argument array keeps it for the call), or the value made a text in Holder.
+const std::string& lineArg(const Variant& Value, std::string& Holder) {
+  if (Value.isString()) return Variant::Heap::TextOf(Value);
+  Holder = Value.toString();
+  return Holder;
+}
+
 // A procedure of TStrings that takes one text.
 TCallNativeMethod stringsText(void (*Fn)(TStrings*, const std::string&)) {
   return [Fn](TObject* i, Variant& p) {
-    Fn(As<TStrings>(i), p.at(0).toString());
+    std::string holder;
+    Fn(As<TStrings>(i), lineArg(p.at(0), holder));
     return Variant();
   };
+}
+
+// Add: a program that builds a list adds every line through it.
+Variant addLine(TObject* Instance, Variant& Params) {
+  std::string holder;
+  return Variant(As<TStrings>(Instance)->Add(lineArg(Params.at(0), holder)));
 }
 
 // A procedure of TStrings that takes one object of class T.
@@ -88,8 +104,7 @@ void ImportStringsMembers(TVpType* AType) {
   AddProperties(AType, {{"Text", "string"}, {"Текст", "строка"}}, NativeGetter<TStrings>(&TStrings::Text),
                 NativeSetter<TStrings>(&TStrings::SetText));
   AddMethods(AType, {"function Count: Integer", "функция Количество: Целое"}, Native<TStrings>(&TStrings::Count));
-  AddMethods(AType, {"function Add(S: string): Integer", "функция Добавить(Стр: строка): Целое"},
-             Native<TStrings>(&TStrings::Add));
+  AddMethods(AType, {"function Add(S: string): Integer", "функция Добавить(Стр: строка): Целое"}, addLine);
   AddMethods(AType, {"procedure Append(S: string)", "процедура Прибавить(Стр: строка)"},
              stringsText([](TStrings* s, const std::string& t) { s->Append(t); }));
   AType->AddTypeMethod("procedure Insert(Index: Integer; S: string)", Native<TStrings>(&TStrings::Insert));

@@ -1,12 +1,16 @@
 #include "platform/rtl/date_time.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <ctime>
+#include <vector>
 
 #include "platform/rtl/ansi_compare.h"
+#include "platform/rtl/digit_pairs.h"
 #include "platform/rtl/sysutils_exceptions.h"
+#include "platform/rtl/text_room.h"
 
 namespace {
 
@@ -60,9 +64,19 @@ void civilFromDay(std::int64_t day, int& year, int& month, int& dayOfMonth) {
   dayOfMonth = int(n - kDaysBefore[leap][month - 1]) + 1;
 }
 
-std::string pad(int value, int width) {
-  std::string s = std::to_string(value);
-  return s.size() < std::size_t(width) ? std::string(std::size_t(width) - s.size(), '0') + s : s;
+// The decimal digits of Value, with zeros ahead of them up to Width characters
+// (a minus sign counts as one).
+template <class Out>
+void putNumber(Out& out, int value, int width) {
+  if (value >= 0 && value < 100 && width <= 2) {
+    if (value < 10 && width < 2) out.push_back(char('0' + value));
+    else out.append(std::string_view(DigitPairs + 2 * value, 2));
+    return;
+  }
+  char digits[16];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  for (int n = int(end - digits); n < width; ++n) out.push_back('0');
+  out.append(std::string_view(digits, std::size_t(end - digits)));
 }
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
@@ -71,24 +85,57 @@ bool startsWithNoCase(std::string_view s, std::string_view prefix) {
   return s.size() >= prefix.size() && AnsiSameText(s.substr(0, prefix.size()), prefix);
 }
 
-// The date-time formatter: one pass over the picture, tokens as the platform
-// reads them.
-class DateFormatter {
- public:
-  DateFormatter(TDateTime value, const TFormatSettings& fs) : fs_(fs) {
-    const DayAndTime parts = split(value);
-    civilFromDay(parts.day, year_, month_, day_);
-    dayOfWeek_ = int(((parts.day - 1) % 7 + 7) % 7) + 1;
-    msecOfDay_ = parts.msec;
-    hour_ = int(parts.msec / 3600000);
-    minute_ = int(parts.msec / 60000 % 60);
-    second_ = int(parts.msec / 1000 % 60);
-    msec_ = int(parts.msec % 1000);
-  }
+// A date-time picture read into the pieces it writes, as the platform reads
+// its tokens. What a piece writes depends on the value and on the settings
+// (names, separators, the formats "c", "t", "ddddd" stand for), never on the
+// picture again, so a picture is read once for many values.
+struct DatePicture {
+  // Text is literal text, kept in `texts`. Day to MSec are numbers at least
+  // `width` digits wide. ShortDate to DateAndTime write the settings' formats.
+  // AmPmAsWritten ("am/pm") and AmPmLetter ("a/p") write the half of their
+  // text the time falls in. Illegal (an "a" that starts no marker) raises
+  // when it is reached.
+  enum Kind : std::uint8_t {
+    Text,
+    Day,
+    Month,
+    Year,
+    Hour,
+    Minute,
+    Second,
+    MSec,
+    ShortDayName,
+    LongDayName,
+    ShortMonthName,
+    LongMonthName,
+    ShortDate,
+    LongDate,
+    ShortTime,
+    LongTime,
+    DateAndTime,
+    DateSeparator,
+    TimeSeparator,
+    AmPmAsWritten,
+    AmPmLetter,
+    AmPmOfSettings,
+    Illegal,
+  };
+  struct Piece {
+    Kind kind;
+    std::uint8_t width;
+    std::uint32_t at, size;  // the piece's text in `texts`
+  };
+  std::vector<Piece> pieces;
+  std::string texts;
+  bool twelveHour = false;
 
-  std::string format(std::string_view picture, int depth = 0) {
-    std::string out;
-    const bool twelveHour = hasAmPm(picture);
+  explicit DatePicture(std::string_view picture) { read(picture); }
+  DatePicture() = default;
+
+  void read(std::string_view picture) {
+    pieces.clear();
+    texts.clear();
+    twelveHour = hasAmPm(picture);
     char lastToken = 0;  // an "m" right after an hour token means minutes
     std::size_t i = 0;
     while (i < picture.size()) {
@@ -101,67 +148,83 @@ class DateFormatter {
         case '\'': {
           std::size_t end = picture.find(c, i + 1);
           if (end == std::string_view::npos) end = picture.size();
-          out.append(picture.substr(i + 1, end - i - 1));
+          addText(picture.substr(i + 1, end - i - 1));
           i = std::min(end + 1, picture.size());
           continue;
         }
         case 'd':
-          if (run == 1) out += std::to_string(day_);
-          else if (run == 2) out += pad(day_, 2);
-          else if (run == 3) out += fs_.ShortDayNames[std::size_t(dayOfWeek_ - 1)];
-          else if (run == 4) out += fs_.LongDayNames[std::size_t(dayOfWeek_ - 1)];
-          else out += nested(run == 5 ? fs_.ShortDateFormat : fs_.LongDateFormat, depth);
+          if (run <= 2) add(Day, int(run));
+          else if (run == 3) add(ShortDayName);
+          else if (run == 4) add(LongDayName);
+          else add(run == 5 ? ShortDate : LongDate);
           break;
         case 'm':
-          if (lastToken == 'h' && run <= 2) out += run == 1 ? std::to_string(minute_) : pad(minute_, 2);
-          else if (run == 1) out += std::to_string(month_);
-          else if (run == 2) out += pad(month_, 2);
-          else if (run == 3) out += fs_.ShortMonthNames[std::size_t(month_ - 1)];
-          else out += fs_.LongMonthNames[std::size_t(month_ - 1)];
+          if (lastToken == 'h' && run <= 2) add(Minute, int(run));
+          else if (run <= 2) add(Month, int(run));
+          else add(run == 3 ? ShortMonthName : LongMonthName);
           break;
-        case 'y': out += run <= 2 ? pad(year_ % 100, 2) : pad(year_, 4); break;
-        case 'h': {
-          int h = hour_;
-          if (twelveHour) h = h % 12 == 0 ? 12 : h % 12;
-          out += run == 1 ? std::to_string(h) : pad(h, 2);
-          break;
-        }
-        case 'n': out += run == 1 ? std::to_string(minute_) : pad(minute_, 2); break;
-        case 's': out += run == 1 ? std::to_string(second_) : pad(second_, 2); break;
-        case 'z': out += run == 1 ? std::to_string(msec_) : pad(msec_, 3); break;
-        case 't': out += nested(run == 1 ? fs_.ShortTimeFormat : fs_.LongTimeFormat, depth); break;
+        case 'y': add(Year, run <= 2 ? 2 : 4); break;
+        case 'h': add(Hour, run == 1 ? 1 : 2); break;
+        case 'n': add(Minute, run == 1 ? 1 : 2); break;
+        case 's': add(Second, run == 1 ? 1 : 2); break;
+        case 'z': add(MSec, run == 1 ? 1 : 3); break;
+        case 't': add(run == 1 ? ShortTime : LongTime); break;
         case 'c':
-        case 'f':
-          out += nested(fs_.ShortDateFormat, depth);
-          if (msecOfDay_ != 0) out += ' ' + nested(fs_.LongTimeFormat, depth);
-          break;
-        case 'a': run = ampm(picture.substr(i), out); break;
+        case 'f': add(DateAndTime); break;
+        case 'a': run = ampm(picture.substr(i)); break;
         case '/':
-          out += fs_.DateSeparator;
+          add(DateSeparator);
           run = 1;
           break;
         case ':':
-          out += fs_.TimeSeparator;
+          add(TimeSeparator);
           run = 1;
           break;
-        default:
+        default: {
           // Other letters come out in upper case, as the platform writes them.
-          out += c >= 'a' && c <= 'z' ? char(c - 32) : c;
-          run = 1;
+          const char upper = c >= 'a' && c <= 'z' ? char(c - 32) : c;
+          addText(std::string_view(&upper, 1));
           if (c == ' ') lastToken = ' ';
-          i += run;
+          ++i;
           continue;
+        }
       }
       if (lc != '/' && lc != ':') lastToken = lc;
       i += run;
     }
-    return out;
   }
 
  private:
-  std::string nested(const std::string& picture, int depth) {
-    // A settings format naming itself must not loop forever.
-    return depth < 2 ? format(picture, depth + 1) : std::string();
+  void add(Kind kind, int width = 0) { pieces.push_back({kind, std::uint8_t(width), 0, 0}); }
+
+  // Literal text joins the literal piece before it.
+  void addText(std::string_view text) {
+    if (pieces.empty() || pieces.back().kind != Text) pieces.push_back({Text, 0, std::uint32_t(texts.size()), 0});
+    texts.append(text);
+    pieces.back().size += std::uint32_t(text.size());
+  }
+
+  void addMarker(Kind kind, std::string_view written) {
+    pieces.push_back({kind, 0, std::uint32_t(texts.size()), std::uint32_t(written.size())});
+    texts.append(written);
+  }
+
+  // The marker at the start of rest; answers its length.
+  std::size_t ampm(std::string_view rest) {
+    if (startsWithNoCase(rest, "am/pm")) {
+      addMarker(AmPmAsWritten, rest.substr(0, 5));
+      return 5;
+    }
+    if (startsWithNoCase(rest, "a/p")) {
+      addMarker(AmPmLetter, rest.substr(0, 3));
+      return 3;
+    }
+    if (startsWithNoCase(rest, "ampm")) {
+      add(AmPmOfSettings);
+      return 4;
+    }
+    add(Illegal);
+    return rest.size();
   }
 
   static bool hasAmPm(std::string_view picture) {
@@ -179,23 +242,83 @@ class DateFormatter {
     }
     return false;
   }
+};
 
-  // Writes the marker at the start of rest and returns its length.
-  std::size_t ampm(std::string_view rest, std::string& out) const {
-    const bool pm = hour_ >= 12;
-    if (startsWithNoCase(rest, "am/pm")) {
-      out.append(rest.substr(pm ? 3 : 0, 2));
-      return 5;
+// The picture read last, kept for the next call with the same text.
+const DatePicture& readDatePicture(std::string_view picture) {
+  thread_local std::string text;
+  thread_local DatePicture read;
+  thread_local bool valid = false;
+  if (valid && text == picture) return read;
+  valid = false;
+  read.read(picture);
+  text.assign(picture);
+  valid = true;
+  return read;
+}
+
+// The date-time formatter: a value's fields, written through a read picture.
+class DateFormatter {
+ public:
+  DateFormatter(TDateTime value, const TFormatSettings& fs) : fs_(fs) {
+    const DayAndTime parts = split(value);
+    civilFromDay(parts.day, year_, month_, day_);
+    dayOfWeek_ = int(((parts.day - 1) % 7 + 7) % 7) + 1;
+    msecOfDay_ = parts.msec;
+    hour_ = int(parts.msec / 3600000);
+    minute_ = int(parts.msec / 60000 % 60);
+    second_ = int(parts.msec / 1000 % 60);
+    msec_ = int(parts.msec % 1000);
+  }
+
+  template <class Out>
+  void format(const DatePicture& picture, Out& out, int depth = 0) {
+    for (const DatePicture::Piece& piece : picture.pieces) {
+      const std::string_view text(picture.texts.data() + piece.at, piece.size);
+      switch (piece.kind) {
+        case DatePicture::Text: out.append(text); break;
+        case DatePicture::Day: putNumber(out, day_, piece.width); break;
+        case DatePicture::Month: putNumber(out, month_, piece.width); break;
+        case DatePicture::Year: putNumber(out, piece.width == 2 ? year_ % 100 : year_, piece.width); break;
+        case DatePicture::Hour: {
+          int h = hour_;
+          if (picture.twelveHour) h = h % 12 == 0 ? 12 : h % 12;
+          putNumber(out, h, piece.width);
+          break;
+        }
+        case DatePicture::Minute: putNumber(out, minute_, piece.width); break;
+        case DatePicture::Second: putNumber(out, second_, piece.width); break;
+        case DatePicture::MSec: putNumber(out, msec_, piece.width); break;
+        case DatePicture::ShortDayName: out.append(fs_.ShortDayNames[std::size_t(dayOfWeek_ - 1)]); break;
+        case DatePicture::LongDayName: out.append(fs_.LongDayNames[std::size_t(dayOfWeek_ - 1)]); break;
+        case DatePicture::ShortMonthName: out.append(fs_.ShortMonthNames[std::size_t(month_ - 1)]); break;
+        case DatePicture::LongMonthName: out.append(fs_.LongMonthNames[std::size_t(month_ - 1)]); break;
+        case DatePicture::ShortDate: nested(fs_.ShortDateFormat, out, depth); break;
+        case DatePicture::LongDate: nested(fs_.LongDateFormat, out, depth); break;
+        case DatePicture::ShortTime: nested(fs_.ShortTimeFormat, out, depth); break;
+        case DatePicture::LongTime: nested(fs_.LongTimeFormat, out, depth); break;
+        case DatePicture::DateAndTime:
+          nested(fs_.ShortDateFormat, out, depth);
+          if (msecOfDay_ != 0) {
+            out.push_back(' ');
+            nested(fs_.LongTimeFormat, out, depth);
+          }
+          break;
+        case DatePicture::DateSeparator: out.push_back(fs_.DateSeparator); break;
+        case DatePicture::TimeSeparator: out.push_back(fs_.TimeSeparator); break;
+        case DatePicture::AmPmAsWritten: out.append(text.substr(hour_ >= 12 ? 3 : 0, 2)); break;
+        case DatePicture::AmPmLetter: out.push_back(text[hour_ >= 12 ? 2 : 0]); break;
+        case DatePicture::AmPmOfSettings: out.append(hour_ >= 12 ? fs_.TimePMString : fs_.TimeAMString); break;
+        case DatePicture::Illegal: throw EConvertError("Illegal character in format string");
+      }
     }
-    if (startsWithNoCase(rest, "a/p")) {
-      out += rest[pm ? 2 : 0];
-      return 3;
-    }
-    if (startsWithNoCase(rest, "ampm")) {
-      out += pm ? fs_.TimePMString : fs_.TimeAMString;
-      return 4;
-    }
-    throw EConvertError("Illegal character in format string");
+  }
+
+ private:
+  template <class Out>
+  void nested(const std::string& picture, Out& out, int depth) {
+    // A settings format naming itself must not loop forever.
+    if (depth < 2) format(DatePicture(picture), out, depth + 1);
   }
 
   const TFormatSettings& fs_;
@@ -485,7 +608,18 @@ std::string FormatDateTime(std::string_view format, TDateTime value) {
 }
 
 std::string FormatDateTime(std::string_view format, TDateTime value, const TFormatSettings& fs) {
-  return DateFormatter(value, fs).format(format.empty() ? std::string_view("c") : format);
+  std::string out;
+  out.reserve(format.size() + 8);
+  DateFormatter formatter(value, fs);
+  formatter.format(readDatePicture(format.empty() ? std::string_view("c") : format), out);
+  return out;
+}
+
+std::size_t FormatDateTimeInto(std::string_view format, TDateTime value, char* into, std::size_t room) {
+  TTextRoom out(into, room);
+  DateFormatter formatter(value, FormatSettings());
+  formatter.format(readDatePicture(format.empty() ? std::string_view("c") : format), out);
+  return out.Written();
 }
 
 bool TryStrToDate(std::string_view text, TDateTime& value) { return TryStrToDate(text, value, FormatSettings()); }

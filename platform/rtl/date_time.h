@@ -53,6 +53,9 @@ std::string DateTimeToStr(TDateTime value, const TFormatSettings& fs);
 // z zzz t tt am/pm a/p ampm / : "quoted" 'quoted'.
 std::string FormatDateTime(std::string_view format, TDateTime value);
 std::string FormatDateTime(std::string_view format, TDateTime value, const TFormatSettings& fs);
+// The same text in the current settings, written at `into` when it fits in
+// `room` bytes: answers its size, or TTextRoom::kNoRoom.
+std::size_t FormatDateTimeInto(std::string_view format, TDateTime value, char* into, std::size_t room);
 
 // Text to date/time in the settings' short date order and separators; the
 // raising forms throw EConvertError with the platform's message.

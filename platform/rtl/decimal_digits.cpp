@@ -167,6 +167,68 @@ bool scaledDigits(double value, int sig, ShortDecimal& d) {
   return false;
 }
 
+// Sig digits of a normal value worked out exactly in integers: the value is
+// Mantissa / 2^Shift, so the value times 10^scale is (Mantissa * 10^scale) >>
+// Shift, and the bits shifted out decide the rounding, half up. 128 bits hold
+// that product for scales up to 22: values from about 10^-6 up to 10^sig.
+__extension__ using Wide = unsigned __int128;
+constexpr int maxWideTenPower = 22;
+constexpr auto wideTenPowers = [] {
+  std::array<Wide, maxWideTenPower + 1> powers{};
+  powers[0] = 1;
+  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
+  return powers;
+}();
+
+bool exactDigits(double value, int sig, ShortDecimal& d) {
+  if (sig < 1 || sig > 17 || !std::isnormal(value)) return false;
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const int binaryExponent = int((bits >> 52) & 0x7ff) - 1023;
+  const std::uint64_t mantissa = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
+  const int shift = 52 - binaryExponent;
+  // floor(log10) of the value, or one less (as scaledDigits finds it).
+  int exponent = (binaryExponent * 78913) >> 18;
+  for (int tries = 0; tries < 3; ++tries) {
+    const int scale = sig - 1 - exponent;
+    if (scale < 0 || scale > maxWideTenPower || shift >= 128) return false;
+    Wide whole = Wide(mantissa) * wideTenPowers[std::size_t(scale)];
+    bool up = false;
+    if (shift <= 0) {
+      if (-shift > 10) return false;
+      whole <<= -shift;
+    } else {
+      const Wide rest = whole & ((Wide(1) << shift) - 1);
+      whole >>= shift;
+      up = rest >= Wide(1) << (shift - 1);
+    }
+    if (whole >= wideTenPowers[std::size_t(sig)]) {
+      ++exponent;
+      continue;
+    }
+    if (whole < wideTenPowers[std::size_t(sig - 1)]) {
+      --exponent;
+      continue;
+    }
+    d.negative = value < 0;
+    d.point = exponent + 1;
+    const std::uint64_t kept = std::uint64_t(whole) + (up ? 1 : 0);
+    // 99.96 kept to three digits is 100: one digit, and the point moves.
+    if (kept == std::uint64_t(wideTenPowers[std::size_t(sig)])) {
+      d.digits[0] = '1';
+      d.count = 1;
+      ++d.point;
+      return true;
+    }
+    writeDigits(kept, d.digits, sig);
+    int n = sig;
+    while (n > 0 && d.digits[n - 1] == '0') --n;
+    d.count = n;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool ShortDecimalFromDouble(double value, int sig, ShortDecimal& d) {
@@ -194,12 +256,14 @@ bool ShortDecimalFromDouble(double value, int sig, ShortDecimal& d) {
   return true;
 }
 
+bool ExactDecimalFromDouble(double value, int sig, ShortDecimal& d) { return exactDigits(value, sig, d); }
+
 DecimalDigits DecimalFromDouble(double value, int sig) {
   DecimalDigits d;
   d.negative = value < 0;
   if (value == 0) return d;
   ShortDecimal shortest;
-  if (ShortDecimalFromDouble(value, sig, shortest)) {
+  if (ShortDecimalFromDouble(value, sig, shortest) || exactDigits(value, sig, shortest)) {
     d.digits.assign(shortest.digits, std::size_t(shortest.count));
     d.point = shortest.point;
     return d;
@@ -245,6 +309,23 @@ DecimalDigits DecimalFromCurrency(std::int64_t scaled) {
 void RoundToDecimals(DecimalDigits& d, int decimals) { roundAt(d, d.point + decimals); }
 
 void RoundToSignificant(DecimalDigits& d, int sig) { roundAt(d, sig); }
+
+namespace {
+
+void roundAt(ShortDecimal& d, int keep) {
+  if (keep >= d.count) return;
+  if (keep < 0) {
+    d.count = 0;
+    return;
+  }
+  d.count = keepDigits(d.digits, keep, d.digits[keep] >= '5', d.point);
+}
+
+}  // namespace
+
+void RoundToDecimals(ShortDecimal& d, int decimals) { roundAt(d, d.point + decimals); }
+
+void RoundToSignificant(ShortDecimal& d, int sig) { roundAt(d, sig); }
 
 char* WriteGeneralText(bool negative, std::string_view digits, int point, int precision, char decimalSep, char* out) {
   if (digits.empty()) {

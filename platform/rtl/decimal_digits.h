@@ -27,12 +27,18 @@ struct ShortDecimal {
   int point = 0;  // as DecimalDigits::point
 };
 bool ShortDecimalFromDouble(double value, int sig, ShortDecimal& d);
+// The same for sig up to 17 and any normal value from about 10^-6 to below
+// 10^sig, the digits found exactly; false for other values.
+bool ExactDecimalFromDouble(double value, int sig, ShortDecimal& d);
 // A currency (scaled by 10000), exactly.
 DecimalDigits DecimalFromCurrency(std::int64_t scaled);
 // Rounds to `decimals` digits after the point.
 void RoundToDecimals(DecimalDigits& d, int decimals);
 // Rounds to `sig` significant digits.
 void RoundToSignificant(DecimalDigits& d, int sig);
+// The same two for digits kept without a heap buffer.
+void RoundToDecimals(ShortDecimal& d, int decimals);
+void RoundToSignificant(ShortDecimal& d, int sig);
 
 // "1.5", "0.00001", "1E15", "-1.25E-300": digits as they stand, scientific when
 // the exponent reaches `precision` or falls below -5.

@@ -1,11 +1,13 @@
 #include "platform/rtl/float_picture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "platform/rtl/decimal_digits.h"
 #include "platform/rtl/float_text.h"
 #include "platform/rtl/sysutils_exceptions.h"
+#include "platform/rtl/text_room.h"
 
 namespace {
 
@@ -73,19 +75,46 @@ Picture analyse(std::string_view s) {
   return p;
 }
 
+// A picture read once: its first three sections (the others are never used)
+// and what each asks for. Programs write many numbers through one picture,
+// so the last one read is kept, keyed by its text.
+struct ReadPicture {
+  std::string text;
+  std::size_t count = 0;  // sections in the text, all of them counted
+  std::string_view section[3];
+  Picture picture[3];
+};
+
+const ReadPicture& readNumberPicture(std::string_view format) {
+  thread_local ReadPicture last;
+  thread_local bool read = false;
+  if (read && last.text == format) return last;
+  read = false;
+  last.text.assign(format);
+  const std::vector<std::string_view> parts = sections(last.text);
+  last.count = parts.size();
+  for (std::size_t i = 0; i < 3 && i < parts.size(); ++i) {
+    last.section[i] = parts[i];
+    last.picture[i] = analyse(parts[i]);
+  }
+  read = true;
+  return last;
+}
+
+template <class Out>
 class PictureWriter {
  public:
-  PictureWriter(std::string_view section, double magnitude, const TFormatSettings& fs)
-      : s_(section), p_(analyse(section)), fs_(fs) {
-    DecimalDigits d = DecimalFromDouble(magnitude, 17);
+  // d: the magnitude's 17 significant digits.
+  PictureWriter(std::string_view section, const Picture& p, ShortDecimal& d, const TFormatSettings& fs, Out& out)
+      : s_(section), p_(p), fs_(fs), out_(out) {
     if (p_.scientific) {
       RoundToSignificant(d, std::max(1, p_.intPlaceholders) + p_.fracPlaceholders);
-      exponent_ = d.isZero() ? 0 : d.point - std::max(1, p_.intPlaceholders);
+      exponent_ = d.count == 0 ? 0 : d.point - std::max(1, p_.intPlaceholders);
       d.point -= exponent_;
     } else {
       RoundToDecimals(d, p_.fracPlaceholders);
     }
-    const int n = int(d.digits.size());
+    const int n = d.count;
     for (int k = 0; k < d.point; ++k) intDigits_ += k < n ? d.digits[std::size_t(k)] : '0';
     if (int(intDigits_.size()) < p_.intZeros) intDigits_.insert(0, std::size_t(p_.intZeros) - intDigits_.size(), '0');
     for (int k = 0; k < p_.fracPlaceholders; ++k) {
@@ -95,7 +124,7 @@ class PictureWriter {
     while (int(fracDigits_.size()) > p_.fracZeros && fracDigits_.back() == '0') fracDigits_.pop_back();
   }
 
-  std::string write() {
+  void write() {
     bool afterPoint = false;
     for (std::size_t i = 0; i < s_.size(); ++i) {
       const char c = s_[i];
@@ -107,12 +136,12 @@ class PictureWriter {
       } else if ((c == '0' || c == '#') && !afterPoint) {
         integerPlaceholder();
       } else if (c == '0' || c == '#') {
-        if (fracIndex_ < fracDigits_.size()) out_ += fracDigits_[fracIndex_];
+        if (fracIndex_ < fracDigits_.size()) out_.push_back(fracDigits_[fracIndex_]);
         ++fracIndex_;
       } else if (c == '.' && !afterPoint) {
         afterPoint = true;
         flushInteger();
-        if (!fracDigits_.empty()) out_ += fs_.DecimalSeparator;
+        if (!fracDigits_.empty()) out_.push_back(fs_.DecimalSeparator);
       } else if (c == ',') {
         // grouping is a property of the whole section, never written here
       } else if (p_.scientific && isExponentAt(s_, i)) {
@@ -120,11 +149,10 @@ class PictureWriter {
         flushInteger();
         i = writeExponent(i);
       } else {
-        out_ += c;
+        out_.push_back(c);
       }
     }
     flushInteger();
-    return out_;
   }
 
  private:
@@ -139,9 +167,9 @@ class PictureWriter {
   }
 
   void emitIntDigit(int k) {
-    out_ += intDigits_[std::size_t(k)];
+    out_.push_back(intDigits_[std::size_t(k)]);
     const int left = int(intDigits_.size()) - 1 - k;
-    if (p_.thousands && !p_.scientific && left > 0 && left % 3 == 0) out_ += fs_.ThousandSeparator;
+    if (p_.thousands && !p_.scientific && left > 0 && left % 3 == 0) out_.push_back(fs_.ThousandSeparator);
     intWritten_ = true;
   }
 
@@ -154,28 +182,61 @@ class PictureWriter {
   }
 
   std::size_t writeExponent(std::size_t i) {
-    out_ += s_[i];
+    out_.push_back(s_[i]);
     const bool alwaysSign = s_[i + 1] == '+';
-    if (exponent_ < 0) out_ += '-';
-    else if (alwaysSign) out_ += '+';
+    if (exponent_ < 0) out_.push_back('-');
+    else if (alwaysSign) out_.push_back('+');
     std::size_t j = i + 2;
     int width = 0;
     while (j < s_.size() && s_[j] == '0') ++width, ++j;
     std::string e = std::to_string(std::abs(exponent_));
     if (int(e.size()) < width) e.insert(0, std::size_t(width) - e.size(), '0');
-    out_ += e;
+    out_.append(e);
     return j - 1;
   }
 
   std::string_view s_;
-  Picture p_;
+  const Picture& p_;
   const TFormatSettings& fs_;
-  std::string intDigits_, fracDigits_, out_;
+  Out& out_;
+  std::string intDigits_, fracDigits_;
   int exponent_ = 0;
   int intSeen_ = 0;
   std::size_t fracIndex_ = 0;
   bool intWritten_ = false;
 };
+
+enum class Written { Picture, General };
+
+// Writes value through the picture, unless it needs the general format
+// (answered; nothing is written then). value is finite.
+template <class Out>
+Written writePicture(std::string_view format, double value, const TFormatSettings& fs, Out& out) {
+  const ReadPicture& read = readNumberPicture(format);
+  std::size_t which = 0;
+  bool writeMinus = value < 0;
+  if (value < 0 && read.count >= 2) {
+    which = 1;
+    writeMinus = false;
+  } else if (value == 0 && read.count >= 3) {
+    which = 2;
+  }
+  // An empty section, and numbers too long for a picture, get the general format.
+  const std::string_view section = read.section[which];
+  if (section.empty()) return Written::General;
+  const Picture& p = read.picture[which];
+  ShortDecimal d;
+  if (!ExactDecimalFromDouble(std::fabs(value), 17, d)) {
+    const DecimalDigits digits = DecimalFromDouble(std::fabs(value), 17);
+    d.count = int(digits.digits.size());
+    std::copy(digits.digits.begin(), digits.digits.end(), d.digits);
+    d.point = digits.point;
+  }
+  if (!p.scientific && p.hasDigits && d.point > 17) return Written::General;
+  if (writeMinus) out.push_back('-');
+  PictureWriter<Out>(section, p, d, fs, out).write();
+  return Written::Picture;
+}
 
 }  // namespace
 
@@ -184,19 +245,14 @@ std::string FormatFloat(std::string_view format, double value) { return FormatFl
 std::string FormatFloat(std::string_view format, double value, const TFormatSettings& fs) {
   if (std::isnan(value)) throw EInvalidOp("Invalid floating point operation");
   if (std::isinf(value)) return NonFiniteText(value);
-  const std::vector<std::string_view> parts = sections(format);
-  std::string_view section = parts[0];
-  bool writeMinus = value < 0;
-  if (value < 0 && parts.size() >= 2) {
-    section = parts[1];
-    writeMinus = false;
-  } else if (value == 0 && parts.size() >= 3) {
-    section = parts[2];
-  }
-  // An empty section, and numbers too long for a picture, get the general format.
-  if (section.empty()) return FloatToStr(value, fs);
-  const Picture p = analyse(section);
-  if (!p.scientific && p.hasDigits && DecimalFromDouble(value, 17).point > 17) return FloatToStr(value, fs);
-  std::string text = PictureWriter(section, std::fabs(value), fs).write();
-  return writeMinus ? "-" + text : text;
+  std::string text;
+  if (writePicture(format, value, fs, text) == Written::General) return FloatToStr(value, fs);
+  return text;
+}
+
+std::size_t FormatFloatInto(std::string_view format, double value, char* into, std::size_t room) {
+  if (!std::isfinite(value)) return TTextRoom::kNoRoom;
+  TTextRoom out(into, room);
+  if (writePicture(format, value, FormatSettings(), out) == Written::General) return TTextRoom::kNoRoom;
+  return out.Written();
 }

@@ -13,3 +13,7 @@
 // general format. NaN raises EInvalidOp.
 std::string FormatFloat(std::string_view format, double value);
 std::string FormatFloat(std::string_view format, double value, const TFormatSettings& fs);
+// The same text in the current settings, written at `into` when it fits in
+// `room` bytes: answers its size, or TTextRoom::kNoRoom (then FormatFloat
+// makes it, or raises its error).
+std::size_t FormatFloatInto(std::string_view format, double value, char* into, std::size_t room);

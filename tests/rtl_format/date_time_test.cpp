@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/sysutils_exceptions.h"
+#include "platform/rtl/text_room.h"
 #include "tests/rtl_format/error_text.h"
 
 namespace {
@@ -68,7 +70,18 @@ TEST(FormatDateTime, Tokens) {
       {"d \"unterminated", "5 unterminated"},
       {"ff", "5-3-24 14:07:09"},
   };
-  for (const auto& c : cases) EXPECT_EQ(FormatDateTime(c.picture, kSample), c.text) << c.picture;
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatDateTime(c.picture, kSample), c.text) << c.picture;
+    // The same text written into a caller's room.
+    char room[64];
+    const std::size_t size = FormatDateTimeInto(c.picture, kSample, room, sizeof room);
+    EXPECT_EQ(std::string_view(room, size == TTextRoom::kNoRoom ? 0 : size), c.text) << c.picture;
+  }
+  // A room too small for the text says so.
+  char room[19];
+  EXPECT_EQ(FormatDateTimeInto("yyyy-mm-dd hh:nn:ss", kSample, room, 19), 19u);
+  EXPECT_EQ(std::string_view(room, 19), "2024-03-05 14:07:09");
+  EXPECT_EQ(FormatDateTimeInto("dddd d mmmm yyyy", kSample, room, 19), TTextRoom::kNoRoom);
 }
 
 TEST(FormatDateTime, EdgesOfTheValue) {
@@ -95,6 +108,8 @@ TEST(FormatDateTime, OtherSettings) {
   EXPECT_EQ(DateToStr(kSample, fs), "05.03.2024");
   EXPECT_EQ(DateTimeToStr(kSample, fs), "05.03.2024 14:07:09");
   EXPECT_EQ(FormatDateTime("dd/mm/yy", kSample, fs), "05.03.24");
+  // The same picture again: each call writes with its own settings.
+  EXPECT_EQ(FormatDateTime("dd/mm/yy", kSample), "05-03-24");
   fs.TimeAMString = "дп";
   fs.TimePMString = "пп";
   EXPECT_EQ(FormatDateTime("h ampm", EncodeTime(15, 0, 0, 0), fs), "3 пп");

@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include "platform/rtl/float_picture.h"
 #include "platform/rtl/sysutils_exceptions.h"
+#include "platform/rtl/text_room.h"
 #include "tests/rtl_format/error_text.h"
 
 namespace {
@@ -86,7 +88,29 @@ TEST(FormatFloat, Pictures) {
       {"#0.0#", 12.3456, "12.35"},
       {"0.0000", 12.3456, "12.3456"},
   };
-  for (const auto& c : cases) EXPECT_EQ(FormatFloat(c.picture, c.value), c.text) << c.picture << " " << c.value;
+  // The cases change picture from one to the next, as a program alternating
+  // two pictures does: each is read for what it is, not as the one before.
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatFloat(c.picture, c.value), c.text) << c.picture << " " << c.value;
+    // The same text written into a caller's room, where the picture gives one.
+    char room[64];
+    const std::size_t size = FormatFloatInto(c.picture, c.value, room, sizeof room);
+    if (size != TTextRoom::kNoRoom) {
+      EXPECT_EQ(std::string_view(room, size), c.text) << c.picture << " " << c.value;
+    }
+  }
+}
+
+TEST(FormatFloat, IntoARoomThatIsTooSmallOrANumberWithoutPicture) {
+  char room[8];
+  EXPECT_EQ(FormatFloatInto("0.00", 1234.567, room, 7), 7u);
+  EXPECT_EQ(std::string_view(room, 7), "1234.57");
+  EXPECT_EQ(FormatFloatInto("0.00", -1234.567, room, 7), TTextRoom::kNoRoom);
+  // Texts FormatFloat makes another way, or refuses, are left to it.
+  EXPECT_EQ(FormatFloatInto("0.00", 1e20, room, 8), TTextRoom::kNoRoom);
+  EXPECT_EQ(FormatFloatInto("", 1.5, room, 8), TTextRoom::kNoRoom);
+  EXPECT_EQ(FormatFloatInto("0.00", std::nan(""), room, 8), TTextRoom::kNoRoom);
+  EXPECT_EQ(FormatFloatInto("0.00", std::numeric_limits<double>::infinity(), room, 8), TTextRoom::kNoRoom);
 }
 
 TEST(FormatFloat, SettingsAndSpecialValues) {

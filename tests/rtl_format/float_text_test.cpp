@@ -104,7 +104,20 @@ TEST(DecimalFromDouble, DigitsAreTheExactValueRoundedHalfUp) {
     return digits;
   };
   std::mt19937_64 random(7);
-  std::vector<double> values = {0.1, 1.0 / 3, 2.0 / 3, 123456789012345.5, 1e-300, 2.5e-308, 9.5, 0.95};
+  // Exact halves at some precision (0.125, 2^-16, 2^53 + 2) round up.
+  std::vector<double> values = {0.1,
+                                1.0 / 3,
+                                2.0 / 3,
+                                123456789012345.5,
+                                1e-300,
+                                2.5e-308,
+                                9.5,
+                                0.95,
+                                0.125,
+                                2.5,
+                                std::ldexp(1.0, -16),
+                                std::ldexp(1.0, 53) + 2,
+                                99999999999999999.0};
   for (int i = 1; i < 3000; ++i) {
     values.push_back(i / 3.0);
     values.push_back(i * 0.1);
