@@ -588,7 +588,7 @@ void TStringList::TakeText(std::string&& Value) {
   if (Value.empty()) return;
   // The lines are made as Add makes them (sorted, duplicates), each pointing
   // into the kept text instead of a block of its own.
-  splitLines(*this, items_.adopt(std::move(Value)), [this](std::string_view Line) { addShared(Line); });
+  splitLines(*this, items_.adopt(std::move(Value)), [this](std::string_view Line) { addLine(Line, true); });
 }
 
 void TStringList::Put(int Index, const std::string& S) {
@@ -645,27 +645,16 @@ void TStringList::SetCapacity(int Capacity) {
   if (Capacity > Count()) items_.reserve(std::size_t(Capacity));
 }
 
-int TStringList::Add(const std::string& S) {
-  if (!sorted_) {
-    insertItem(Count(), S);
-    return Count() - 1;
-  }
-  int index;
-  if (find(S, index)) {
+int TStringList::Add(const std::string& S) { return addLine(S, false); }
+
+int TStringList::addLine(std::string_view S, bool Shared) {
+  int index = Count();
+  if (sorted_ && find(S, index)) {
     if (Duplicates == dupIgnore) return index;
     if (Duplicates == dupError) Error("String list does not allow duplicates", 0);
   }
-  insertItem(index, S);
+  insertItem(index, S, Shared);
   return index;
-}
-
-void TStringList::addShared(std::string_view S) {
-  int index = Count();
-  if (sorted_ && find(S, index)) {
-    if (Duplicates == dupIgnore) return;
-    if (Duplicates == dupError) Error("String list does not allow duplicates", 0);
-  }
-  insertItem(index, S, true);
 }
 
 void TStringList::Exchange(int Index1, int Index2) {

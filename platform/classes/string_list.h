@@ -230,8 +230,8 @@ class VELKO_SHARED TStringList : public TStrings {
   std::uint64_t keyOf(std::string_view S) const;
   int compare(std::string_view S1, std::string_view S2) const;
   void insertItem(int Index, std::string_view S, bool Shared = false);
-  // Add for a line of the adopted text.
-  void addShared(std::string_view S);
+  // Add, the line a block of its own or (Shared) a part of the adopted text.
+  int addLine(std::string_view S, bool Shared);
   bool find(std::string_view S, int& Index) const;
   void quickSort(int L, int R);
   TItems items_;

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/rtl/large_pages.h"
+
 namespace {
 
 // Smaller blocks stay with malloc, whose heap keeps them mapped anyway.
@@ -80,7 +82,7 @@ void* mapBlock(std::size_t Size) {
   if (map == MAP_FAILED) throw std::bad_alloc();
   // A block of megabytes is filled whole: mapped in large pages, it costs a
   // page fault every 2 MB rather than every 4 KB.
-  if (length >= hugePageBlock) madvise(map, length, MADV_HUGEPAGE);
+  if (length >= hugePageBlock) AdviseLargePages(map, length);
 #endif
   void* block = static_cast<char*>(map) + headerSize;
   usableSize(block) = length - headerSize;

@@ -6,7 +6,6 @@
 
 void AdviseLargePages(void* Data, std::size_t Size) noexcept {
   constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
-  if (Size < 2 * kLargePage) return;
   const auto at = reinterpret_cast<std::uintptr_t>(Data);
   const std::uintptr_t from = (at + kLargePage - 1) & ~(kLargePage - 1);
   const std::uintptr_t to = (at + Size) & ~(kLargePage - 1);

@@ -1,10 +1,10 @@
 #include "platform/rtl/size_class_pool.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/rtl/large_pages.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ void TSizeClassPool::startBlock(TSizeClass& Class, std::size_t Bytes) {
     const std::size_t blocks = large ? kLargePageBytes / kBlockBytes : kChunkBlocks;
     auto* chunk = static_cast<std::byte*>(
         ::operator new(blocks* kBlockBytes, std::align_val_t(large ? kLargePageBytes : kBlockBytes)));
-    if (large) madvise(chunk, kLargePageBytes, MADV_HUGEPAGE);  // only advice: refused, the chunk works as well
+    if (large) AdviseLargePages(chunk, kLargePageBytes);  // only advice: refused, the chunk works as well
     chunks_.push_back(chunk);
     for (std::size_t i = blocks; i-- > 0;) spare_.push_back(chunk + i * kBlockBytes);
   }

@@ -1,10 +1,9 @@
 // Variant arrays: one or more dimensions with their own bounds, elements of one
 // type code (varVariant holds anything), shared between copies until one writes.
-#include <sys/mman.h>
-
 #include <cstdlib>
 #include <memory>
 
+#include "platform/rtl/large_pages.h"
 #include "platform/rtl/variant.h"
 #include "platform/rtl/variant_errors.h"
 #include "platform/rtl/variant_heap.h"
@@ -12,7 +11,6 @@
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
-constexpr std::size_t kPage = 4096;
 
 }  // namespace
 
@@ -21,7 +19,7 @@ void* AllocateArrayElements(std::size_t bytes) {
   void* block = nullptr;
   if (posix_memalign(&block, kHugePage, bytes) != 0) throw std::bad_alloc();
   // Only advice: where the kernel keeps huge pages off, the storage stays as it is.
-  madvise(block, bytes & ~(kPage - 1), MADV_HUGEPAGE);
+  AdviseLargePages(block, bytes);
   return block;
 }
 
