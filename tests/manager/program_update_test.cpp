@@ -79,15 +79,19 @@ TEST_F(ProgramUpdate, FolderUpdateReportsMissingFilesAndStopsAtAFailedCopy) {
 TEST_F(ProgramUpdate, NamesLeavingTheProgramFolderAreRefused) {
   TTempFolder outside;
   std::filesystem::create_directory_symlink(outside.Path(), program_.File("link"));
-  source_.Write("x", "x");
+  // The file a name leaving the folder would land beside it as: named after
+  // the program folder, so nothing else in the temporary folder has its name.
+  const std::string stray = program_.Path().filename().string() + "-x";
+  source_.Write(stray, "x");
   source_.Write("link/x", "x");
   const std::string from = source_.Path().string();
-  for (const char* name : {"../x", "/etc/x", "lib/../../x", "link/x", "."}) {
+  for (const std::string& name :
+       {"../" + stray, std::string("/etc/x"), "lib/../../" + stray, std::string("link/x"), std::string(".")}) {
     EXPECT_FALSE(Update({from, name})) << name;
-    EXPECT_EQ(said_, std::vector<std::string>{std::string("Недопустимое имя файла: ") + name});
+    EXPECT_EQ(said_, std::vector<std::string>{"Недопустимое имя файла: " + name});
   }
   EXPECT_TRUE(std::filesystem::is_empty(outside.Path()));
-  EXPECT_FALSE(std::filesystem::exists(program_.Path().parent_path() / "x"));
+  EXPECT_FALSE(std::filesystem::exists(program_.Path().parent_path() / stray));
   EXPECT_TRUE(StaysInFolder(program_.Path().string(), "lib/./new.bin"));
 }
 
