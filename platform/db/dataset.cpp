@@ -444,9 +444,9 @@ bool TDataSet::quietStep() {
 }
 
 void TDataSet::InvalidateReads() {
-  // Stamps are never reused, so a field bound in one dataset never matches another's.
-  static std::uint64_t lastStamp = 0;
-  readStamp_ = ++lastStamp;
+  // A field joining a dataset holds no binding (see TFields::Add), so the
+  // stamps of one dataset do not meet those of another.
+  ++readStamp_;
   cellsBound_ = false;
 }
 

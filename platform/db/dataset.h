@@ -224,7 +224,7 @@ class TDataSet : public TComponent {
   // TField::BindCell). A binding holds while the dataset's read stamp is the
   // one it was made with; anything that may change what a field reads (a
   // state change, a move of the buffers other than a quiet step, a row
-  // written, a filter, a data event) takes a new stamp, unique across datasets.
+  // written, a filter, a data event) takes a new stamp; the first is 1.
   std::uint64_t ReadStamp() const { return readStamp_; }
 
   // Events.
