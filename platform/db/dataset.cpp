@@ -75,7 +75,9 @@ VELKO_PUBLISH(TDataSet) {
 }
 
 TDataSet::TDataSet(TComponent* AOwner)
-    : TComponent(AOwner), fields_(std::make_unique<TFields>(this)), fieldDefs_(std::make_unique<TFieldDefs>(this)) {}
+    : TComponent(AOwner), fields_(std::make_unique<TFields>(this)), fieldDefs_(std::make_unique<TFieldDefs>(this)) {
+  InvalidateReads();
+}
 
 TDataSet::~TDataSet() {
   // Implementations close themselves in their own destructors (virtual calls no
@@ -112,6 +114,7 @@ void TDataSet::openDataSet() {
     if (IsCursorOpen()) InternalClose();
     freeBuffers();
     state_ = dsInactive;
+    InvalidateReads();
   });
   OpenCursor(false);
   closeOnFailure.Dismiss();
@@ -131,6 +134,7 @@ void TDataSet::doInternalOpen() {
   eof_ = true;
   // The buffers are filled before the data links hear that the dataset is open.
   state_ = dsOpening;
+  InvalidateReads();
   RecalcBufListSize();
   ClearBuffers();
   GetNextRecords();
@@ -165,6 +169,7 @@ void TDataSet::InitFieldDefs() {
 void TDataSet::SetState(TDataSetState Value) {
   if (Value == state_) return;
   state_ = Value;
+  InvalidateReads();
   if (Value == dsBrowse) modified_ = false;
   DataEvent(deUpdateState, 0);
 }
@@ -172,12 +177,14 @@ void TDataSet::SetState(TDataSetState Value) {
 TDataSetState TDataSet::SetTempState(TDataSetState Value) {
   TDataSetState old = state_;
   state_ = Value;
+  InvalidateReads();
   ++disableControlsCount_;
   return old;
 }
 
 void TDataSet::RestoreState(TDataSetState Value) {
   state_ = Value;
+  InvalidateReads();
   --disableControlsCount_;
 }
 
@@ -204,6 +211,7 @@ void TDataSet::CheckBiDirectional() {
 void TDataSet::SetBufListSize(int Value) {
   Value = std::max(Value, 1);
   if (Value == bufferCount_) return;
+  buffersMoved();
   if (buffers_.empty()) buffers_.push_back(AllocRecordBuffer());  // the scratch buffer
   if (Value > bufferCount_) {
     for (int i = bufferCount_; i < Value; ++i) buffers_.insert(buffers_.end() - 1, AllocRecordBuffer());
@@ -235,6 +243,7 @@ void TDataSet::RecalcBufListSize() {
 }
 
 void TDataSet::freeBuffers() {
+  buffersMoved();
   for (TRecordBuffer& b : buffers_) FreeRecordBuffer(b);
   buffers_.clear();
   bufferCount_ = 0;
@@ -244,6 +253,7 @@ void TDataSet::freeBuffers() {
 }
 
 void TDataSet::ClearBuffers() {
+  buffersMoved();
   recordCount_ = 0;
   activeRecord_ = 0;
   currentRecord_ = -1;
@@ -252,6 +262,7 @@ void TDataSet::ClearBuffers() {
 }
 
 void TDataSet::activateBuffers() {
+  buffersMoved();
   recordCount_ = 1;
   activeRecord_ = 0;
   currentRecord_ = 0;
@@ -276,6 +287,7 @@ void TDataSet::UpdateCursorPos() {
 }
 
 bool TDataSet::GetNextRecord() {
+  buffersMoved();
   if (recordCount_ > 0) SetCurrentRecord(recordCount_ - 1);
   if (GetRecord(buffers_[std::size_t(recordCount_)], gmNext, true) != grOK) {
     CursorPosChanged();
@@ -302,6 +314,7 @@ bool TDataSet::GetNextRecord() {
 
 bool TDataSet::GetPriorRecord() {
   CheckBiDirectional();
+  buffersMoved();
   if (recordCount_ > 0) SetCurrentRecord(0);
   int slot = std::min(recordCount_, bufferCount_);
   if (GetRecord(buffers_[std::size_t(slot)], gmPrior, true) != grOK) {
@@ -330,7 +343,10 @@ int TDataSet::GetPriorRecords() {
   return count;
 }
 
-void TDataSet::SetActiveRecord(int Value) { activeRecord_ = Value; }
+void TDataSet::SetActiveRecord(int Value) {
+  buffersMoved();
+  activeRecord_ = Value;
+}
 
 TGetResult TDataSet::GetRecord(TRecordBuffer, TGetMode, bool) { return grEOF; }
 
@@ -363,6 +379,7 @@ void TDataSet::Last() {
 }
 
 int TDataSet::moveForward(int Distance, int& Scrolled) {
+  buffersMoved();
   int moved = 0;
   while (moved < Distance) {
     if (activeRecord_ < recordCount_ - 1) {
@@ -382,6 +399,7 @@ int TDataSet::moveForward(int Distance, int& Scrolled) {
 }
 
 int TDataSet::moveBackward(int Distance, int& Scrolled) {
+  buffersMoved();
   int moved = 0;
   while (moved < Distance) {
     if (activeRecord_ > 0) {
@@ -409,8 +427,27 @@ bool TDataSet::quietStep() {
     return false;
   bof_ = false;
   int scrolled = 0;
-  moveForward(1, scrolled);
+  // Fields bound to the record's cells are bound to the next one's, unless
+  // the step did more than move (a filter, calculated fields, an event).
+  const bool bound = cellsBound_;
+  quietStepping_ = true;
+  try {
+    moveForward(1, scrolled);
+  } catch (...) {
+    quietStepping_ = false;
+    InvalidateReads();
+    throw;
+  }
+  quietStepping_ = false;
+  if (!bound || !cellsBound_ || !RebindCells()) InvalidateReads();
   return true;
+}
+
+void TDataSet::InvalidateReads() {
+  // A field joining a dataset holds no binding (see TFields::Add), so the
+  // stamps of one dataset do not meet those of another.
+  ++readStamp_;
+  cellsBound_ = false;
 }
 
 int TDataSet::MoveBy(int Distance) {
@@ -436,6 +473,7 @@ int TDataSet::MoveBy(int Distance) {
 
 void TDataSet::Resync(TResyncMode Mode) {
   CheckActive();
+  InvalidateReads();
   TRecordBuffer scratch = buffers_[std::size_t(bufferCount_)];
   if (Mode.Contains(rmExact)) {
     if (GetRecord(scratch, gmCurrent, false) != grOK) DatabaseError(SNoSuchRecord, this);
@@ -492,6 +530,7 @@ void TDataSet::InitRecord(TRecordBuffer Buffer) {
 }
 
 void TDataSet::insertBuffer(bool AtEnd) {
+  InvalidateReads();
   int slot;
   if (AtEnd) {
     if (recordCount_ < bufferCount_) {
@@ -898,10 +937,14 @@ bool TDataSet::scanRecords(Visit visit) {
   bool found = false;
   TScopeExit restoreActiveRecord([&] {
     activeRecord_ = savedActive;
+    InvalidateReads();
     CursorPosChanged();
   });
   InternalFirst();
-  while (!found && GetRecord(buffers_[std::size_t(bufferCount_)], gmNext, true) == grOK) found = visit();
+  while (!found && GetRecord(buffers_[std::size_t(bufferCount_)], gmNext, true) == grOK) {
+    InvalidateReads();
+    found = visit();
+  }
   return found;
 }
 
@@ -964,6 +1007,7 @@ void TDataSet::EnableControls() {
 }
 
 void TDataSet::DataEvent(TDataEvent Event, std::intptr_t Info) {
+  InvalidateReads();
   if (Event == deFieldChange) {
     auto* field = reinterpret_cast<TField*>(Info);
     if (field->FieldKind() == fkData || field->FieldKind() == fkInternalCalc) SetModified(true);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +31,26 @@ class TList;
 class TStream;
 class TStrings;
 class EDatabaseError;
+
+// A value as a row's source keeps it at hand: an integer's value, or where the
+// bytes of a float, a date or a text lie. A null value may carry the server's
+// text of a value no field holds.
+struct TCellView {
+  std::int64_t Number;   // an integer's value
+  const char* At;        // the 8 bytes of a float or a date, or the bytes of a text
+  std::uint32_t Length;  // of a text; no driver reads a value of 4 GiB or more
+  bool Null;
+
+  std::int64_t Integer() const { return Number; }
+  double Float() const {
+    double value;
+    std::memcpy(&value, At, sizeof value);
+    return value;
+  }
+  std::string_view Bytes() const { return std::string_view(At ? At : "", Length); }
+  // The number in its 8-byte form, as a field stores it.
+  const void* NumberBytes() const { return At ? static_cast<const void*>(At) : &Number; }
+};
 
 extern const TTypeInfo TI_TDataSetNotifyEvent, TI_TFilterRecordEvent, TI_TDataSetErrorEvent;
 // Class-typed arguments travel as TObject* (the event convention of the object model).
@@ -198,6 +219,14 @@ class TDataSet : public TComponent {
   // Tells the data sources (and the fields) about a change.
   virtual void DataEvent(TDataEvent Event, std::intptr_t Info);
 
+  // Bound reads: while a dataset that nothing observes is browsed, a field
+  // may read the current record's cell through a view bound to it once (see
+  // TField::BindCell). A binding holds while the dataset's read stamp is the
+  // one it was made with; anything that may change what a field reads (a
+  // state change, a move of the buffers other than a quiet step, a row
+  // written, a filter, a data event) takes a new stamp; the first is 1.
+  std::uint64_t ReadStamp() const { return readStamp_; }
+
   // Events.
   TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeInsert, AfterInsert, BeforeEdit, AfterEdit,
       BeforePost, AfterPost, BeforeCancel, AfterCancel, BeforeDelete, AfterDelete, BeforeScroll, AfterScroll,
@@ -263,6 +292,14 @@ class TDataSet : public TComponent {
   void SetBookmarkSizeValue(int Value) { bookmarkSize_ = Value; }
   void SetUniDirectional(bool Value) { isUniDirectional_ = Value; }
   void SetState(TDataSetState Value);
+  // Every bound read goes stale (see ReadStamp).
+  void InvalidateReads();
+  // Whether fields are bound to the current record's cells; a quiet step then
+  // asks RebindCells to put the new record's cells in the same places, and
+  // the bindings go stale when it cannot.
+  bool CellsBound() const { return cellsBound_; }
+  void MarkCellsBound() { cellsBound_ = true; }
+  virtual bool RebindCells() { return false; }
   void SetModified(bool Value) { modified_ = Value; }
   void CheckActive();
   void CheckInactive();
@@ -311,7 +348,16 @@ class TDataSet : public TComponent {
   bool scanRecords(Visit visit);
   void notifyDataSources(TDataEvent Event, std::intptr_t Info);
 
+  // The buffers moved: bound reads go stale, except in a quiet step, which
+  // rebinds them itself.
+  void buffersMoved() {
+    if (!quietStepping_) InvalidateReads();
+  }
+
   TDataSetState state_ = dsInactive;
+  std::uint64_t readStamp_ = 0;
+  bool cellsBound_ = false;
+  bool quietStepping_ = false;
   TDataSetState disableControlsState_ = dsInactive;
   bool bof_ = true;
   bool eof_ = true;

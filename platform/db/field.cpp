@@ -401,6 +401,9 @@ TField* TFields::Fields(int Index) const {
 void TFields::Add(TField* Field) {
   fields_.push_back(Field);
   Field->dataSet_ = dataSet_;
+  // A binding made in another dataset holds nothing here (see TField::BindCell).
+  Field->boundNumber_ = Field->boundText_ = nullptr;
+  Field->boundStamp_ = 0;
   if (dataSet_) dataSet_->DataEvent(deFieldListChange, 0);
 }
 

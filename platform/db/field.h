@@ -77,11 +77,32 @@ class TField : public TComponent {
   // for a null value); false when the value must be read through GetData.
   bool DataView(const void*& Data) {
     if (validating_ || !dataSet_) return validatedDataView(Data);
+    if (boundNumber_ && boundStamp_ == dataSet_->ReadStamp()) {
+      Data = boundNumber_->Null ? nullptr : boundNumber_->NumberBytes();
+      return true;
+    }
     return dataSet_->FieldDataView(this, Data);
   }
   // AsString's text straight from the dataset, where it offers one (see
   // TDataSet::FieldText); false when the value must be read.
-  bool TextView(std::string& Text) { return !validating_ && dataSet_ && dataSet_->FieldText(this, Text); }
+  bool TextView(std::string& Text) {
+    if (validating_ || !dataSet_) return false;
+    if (boundText_ && boundStamp_ == dataSet_->ReadStamp()) {
+      Text.clear();
+      Text.append(boundText_->At ? boundText_->At : "", boundText_->Length);
+      return true;
+    }
+    return dataSet_->FieldText(this, Text);
+  }
+  // Binds the field's reads to Cell, which holds the current record's value
+  // while the dataset's read stamp stays as it is now (see
+  // TDataSet::ReadStamp): as the bytes DataView answers (Text false: Cell's
+  // number bytes, null for a null value) or as the text TextView answers.
+  void BindCell(const TCellView* Cell, bool Text) {
+    boundNumber_ = Text ? nullptr : Cell;
+    boundText_ = Text ? Cell : nullptr;
+    boundStamp_ = dataSet_->ReadStamp();
+  }
   // GetData for a value of a fixed-size data form T, in place where it can.
   template <class T>
   bool GetFixedData(T& Value) {
@@ -221,6 +242,10 @@ class TField : public TComponent {
   // the value SetData is writing, which Validate hands on.
   const void* validatedValue_ = nullptr;
   bool validating_ = false;
+  // The cell the field's reads are bound to and the read stamp it holds for.
+  const TCellView* boundNumber_ = nullptr;
+  const TCellView* boundText_ = nullptr;
+  std::uint64_t boundStamp_ = 0;
   // DataView while a value is under validation or without a dataset.
   bool validatedDataView(const void*& Data);
   bool validatedValueNative_ = true;

@@ -192,6 +192,8 @@ void TRowStoreDataSet::InternalOpen() {
 
 void TRowStoreDataSet::InternalClose() {
   if (!open_) return;
+  InvalidateReads();
+  boundSource_ = nullptr;
   BindFields(false);
   if (DefaultFields()) DestroyFields();
   view_.clear();
@@ -347,6 +349,7 @@ void TRowStoreDataSet::SetBookmarkFlag(TRecordBuffer Buffer, TBookmarkFlag Value
 
 void TRowStoreDataSet::InternalEdit() {
   // Edits go into a copy; the stored row stays as it was until the post.
+  InvalidateReads();
   Buffer& b = asBuffer(ActiveBuffer());
   editedRow_ = view_[std::size_t(cursor_)];
   b.Row = TStoredRowPtr::Make(*editedRow_);
@@ -359,6 +362,7 @@ void TRowStoreDataSet::InternalInsert() {
 
 void TRowStoreDataSet::InternalPost() {
   TDataSet::InternalPost();
+  InvalidateReads();
   Buffer& b = asBuffer(ActiveBuffer());
   TStoredRowPtr row = TStoredRowPtr::Make(*b.Row);
   if (State() == dsEdit) {
@@ -379,6 +383,7 @@ void TRowStoreDataSet::InternalPost() {
 }
 
 void TRowStoreDataSet::InternalAddRecord(TRecordBuffer Buffer, bool Append) {
+  InvalidateReads();
   TStoredRowPtr row = TStoredRowPtr::Make(*asBuffer(Buffer).Row);
   row->Id = nextId_++;
   cursor_ = PlaceForNewRow(*row, Append ? int(view_.size()) : std::clamp(cursor_, 0, int(view_.size())));
@@ -396,6 +401,7 @@ Variant TRowStoreDataSet::RowFieldValue(const TStoredRowPtr& Row, TField* Field)
 }
 
 void TRowStoreDataSet::InternalDelete() {
+  InvalidateReads();
   RowDeleting(view_[std::size_t(cursor_)]);
   view_.erase(view_.begin() + cursor_);
 }
@@ -556,8 +562,9 @@ bool TRowStoreDataSet::FieldDataView(TField* Field, const void*& Data) {
     const TStoredRowPtr& row = asBuffer(ActiveBuffer()).Row;
     std::size_t sourceRow;
     if (TRowSource* source = row ? row.PendingSource(sourceRow) : nullptr) {
-      if (const TRowSource::TCellView* cell = source->QuickCell(sourceRow, Field->FieldNo(), TRowSource::qNumber)) {
+      if (const TCellView* cell = source->QuickCell(sourceRow, Field->FieldNo(), TRowSource::qNumber)) {
         Data = cell->Null ? nullptr : cell->NumberBytes();
+        bindCell(Field, source, sourceRow, cell, false);
         return true;
       }
       if (source->FieldValue(sourceRow, Field->FieldNo(), Data)) return true;
@@ -585,9 +592,10 @@ bool TRowStoreDataSet::FieldText(TField* Field, std::string& Text) {
     const TStoredRowPtr& row = asBuffer(ActiveBuffer()).Row;
     std::size_t sourceRow;
     if (TRowSource* source = row ? row.PendingSource(sourceRow) : nullptr) {
-      if (const TRowSource::TCellView* cell = source->QuickCell(sourceRow, Field->FieldNo(), TRowSource::qText)) {
+      if (const TCellView* cell = source->QuickCell(sourceRow, Field->FieldNo(), TRowSource::qText)) {
         Text.clear();
         Text.append(cell->At ? cell->At : "", cell->Length);
+        bindCell(Field, source, sourceRow, cell, true);
         return true;
       }
       return source->FieldText(sourceRow, Field->FieldNo(), Text);
@@ -603,6 +611,41 @@ bool TRowStoreDataSet::FieldText(TField* Field, std::string& Text) {
   const TStoredRow* row = handle && *handle ? handle->Peek() : nullptr;
   if (!row || row->Blobs.size() <= fieldNo || row->Blobs[fieldNo].empty()) return false;
   Text = row->Blobs[fieldNo];
+  return true;
+}
+
+void TRowStoreDataSet::bindCell(TField* Field, TRowSource* Source, std::size_t SourceRow, const TCellView* Cell,
+                                bool Text) {
+  // A field asked while a value is validated, or of another dataset, reads the usual way.
+  if (Field->DataSet() != this) return;
+  const std::size_t count = Source->CellCount();
+  if (!CellsBound() || boundSource_ != Source || boundRow_ != SourceRow) {
+    // The record's views are copied (Cell is in the source's own views of
+    // its last row, which any other row's reading overwrites); other fields
+    // bound before now see the same record's cells.
+    if (boundCells_.size() != count) {
+      InvalidateReads();
+      boundCells_.resize(count);
+    }
+    const TCellView* views = Cell - Source->CellOf(Field->FieldNo());
+    std::copy(views, views + count, boundCells_.begin());
+    boundSource_ = Source;
+    boundRow_ = SourceRow;
+    MarkCellsBound();
+  }
+  Field->BindCell(&boundCells_[Source->CellOf(Field->FieldNo())], Text);
+}
+
+bool TRowStoreDataSet::RebindCells() {
+  // The new record must be a row the same source still writes, read the usual way.
+  if (State() != dsBrowse || BufferRecordCount() == 0) return false;
+  const TStoredRowPtr& row = asBuffer(ActiveBuffer()).Row;
+  std::size_t sourceRow;
+  if (!row || row.PendingSource(sourceRow) != boundSource_ || !boundSource_) return false;
+  if (sourceRow != boundRow_) {
+    boundSource_->ViewCells(sourceRow, boundCells_.data());
+    boundRow_ = sourceRow;
+  }
   return true;
 }
 

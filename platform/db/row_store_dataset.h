@@ -28,25 +28,8 @@ class TBufFilter;
 // time it is needed, and until then the row is read from a copy made here.
 class TRowSource {
  public:
-  // A value as a source keeps it at hand: an integer's value, or where the
-  // bytes of a float, a date or a text lie. A null value may carry the
-  // server's text of a value no field holds.
-  struct TCellView {
-    std::int64_t Number;   // an integer's value
-    const char* At;        // the 8 bytes of a float or a date, or the bytes of a text
-    std::uint32_t Length;  // of a text; no driver reads a value of 4 GiB or more
-    bool Null;
-
-    std::int64_t Integer() const { return Number; }
-    double Float() const {
-      double value;
-      std::memcpy(&value, At, sizeof value);
-      return value;
-    }
-    std::string_view Bytes() const { return std::string_view(At ? At : "", Length); }
-    // The number in its 8-byte form, as a field stores it.
-    const void* NumberBytes() const { return At ? static_cast<const void*>(At) : &Number; }
-  };
+  // A value as a source keeps it at hand (see ::TCellView).
+  using TCellView = ::TCellView;
   // How a field is read straight from its cell view (see QuickCell): qNumber,
   // the value FieldValue answers (the number's bytes, null for a null value);
   // qText, the text FieldText answers (the view's bytes); qNone, neither.
@@ -66,6 +49,12 @@ class TRowSource {
     if (fieldNo >= quickReads_.size() || quickReads_[fieldNo].Way != Way) return nullptr;
     return CellViews(Row) + quickReads_[fieldNo].Cell;
   }
+  // The number of cells a row's views take, and row Row's views written into
+  // Views (a place of the caller's, which no other row's views overwrite).
+  std::size_t CellCount() const { return quickCells_.size(); }
+  void ViewCells(std::size_t Row, TCellView* Views) { ViewRow(Row, Views); }
+  // The place of field number FieldNo's cell in a row's views (see QuickCell).
+  std::size_t CellOf(int FieldNo) const { return quickReads_[std::size_t(FieldNo)].Cell; }
   // Writes every byte of row Row's image.
   virtual void WriteImage(std::size_t Row, std::uint8_t* Image) = 0;
   // Writes only field number FieldNo's part of row Row's image (its null flag
@@ -440,6 +429,7 @@ class TRowStoreDataSet : public TDataSet {
   bool FindRecord(bool Restart, bool GoForward) override;
   void SetFilterText(const std::string& Value) override;
   void ClearCalcFields(TRecordBuffer Buffer) override;
+  bool RebindCells() override;
 
   // ---- for the datasets built on the store
   // Called after the fields are bound and the layout is known, before the rows
@@ -468,6 +458,7 @@ class TRowStoreDataSet : public TDataSet {
   // The same for rows that all have their Ids already (a large view is not
   // gone through once more).
   void SetNumberedRows(TStoredRows Rows) {
+    InvalidateReads();
     view_ = std::move(Rows);
     cursor_ = -1;
   }
@@ -511,6 +502,11 @@ class TRowStoreDataSet : public TDataSet {
   // A text of any length in the record being read, zero-terminated, as
   // FieldDataView answers it.
   const char* besideText(TField* Field);
+  // Binds Field's reads (as a text or as a number) to the current record's
+  // cell Cell of Source's row SourceRow, the record being a row its source
+  // still writes: the record's cells are viewed into boundCells_, where a
+  // quiet step puts the next record's.
+  void bindCell(TField* Field, TRowSource* Source, std::size_t SourceRow, const TCellView* Cell, bool Text);
 
   // Where a data field sits in a row's image and what its value takes there,
   // fixed while the dataset is open.
@@ -535,6 +531,11 @@ class TRowStoreDataSet : public TDataSet {
   int recordSize_ = 0;
   bool hasBeside_ = false;
   std::string besideText_;  // a text of any length read from a source, until the next
+  // The current record's cells while fields are bound to them (see
+  // TDataSet::CellsBound), viewed from boundSource_'s row boundRow_.
+  std::vector<TCellView> boundCells_;
+  TRowSource* boundSource_ = nullptr;
+  std::size_t boundRow_ = 0;
   int cursor_ = -1;
   int insertPosition_ = 0;
   std::int32_t nextId_ = 1;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -15,6 +16,8 @@
 #include "platform/db/data_source.h"
 #include "platform/db/db_error.h"
 #include "platform/db/field.h"
+#include "platform/db/field_defs.h"
+#include "platform/db/field_string.h"
 #include "platform/db/multi/connection.h"
 #include "platform/classes/thread.h"
 #include "platform/db/multi/postgres_event_alerter.h"
@@ -168,6 +171,114 @@ TEST_P(ZDatasetTest, RowsReadInPlaceStayTheirOwnAroundReadsOfOtherRows) {
   EXPECT_FALSE(wrong(39));
   EXPECT_EQ(rows, 40);
   EXPECT_EQ(mistakes, 0);
+}
+
+// A reading loop's fields read the current row's cells through a view bound
+// once: every change of what they should read (a step, an edit and its end,
+// the old value, a lookup, a data source, a refresh, reopening) must leave
+// them reading the right record.
+TEST_P(ZDatasetTest, BoundReadsFollowEveryChangeOfTheRecord) {
+  auto q = query("SELECT id, name, score FROM people ORDER BY id");
+  q->Open();
+  TField *id = q->FieldByName("id"), *name = q->FieldByName("name"), *score = q->FieldByName("score");
+  auto row = [&] {
+    char number[32] = "null";
+    if (!score->IsNull()) std::snprintf(number, sizeof number, "%g", score->AsFloat());
+    return std::to_string(id->AsLargeInt()) + " " + name->AsString() + " " + number;
+  };
+  EXPECT_EQ(row(), "1 Anna 1.5");
+  q->Next();
+  EXPECT_EQ(row(), "2 Борис 2.5");
+  q->Edit();
+  name->SetAsString("Boris");
+  score->SetAsFloat(7.25);
+  EXPECT_EQ(row(), "2 Boris 7.25");
+  EXPECT_EQ(name->OldValue().toString(), "Борис");
+  q->Cancel();
+  EXPECT_EQ(row(), "2 Борис 2.5");
+  q->Edit();
+  score->SetAsFloat(7.25);
+  q->Post();
+  EXPECT_EQ(row(), "2 Борис 7.25");
+  q->Next();
+  EXPECT_EQ(row(), "3 Vera null");
+  q->Prior();
+  EXPECT_EQ(row(), "2 Борис 7.25");
+  EXPECT_EQ(q->Lookup("id", Variant(3), "name").toString(), "Vera");
+  EXPECT_EQ(row(), "2 Борис 7.25");
+  // A data source attached in the middle of a loop.
+  q->First();
+  EXPECT_EQ(row(), "1 Anna 1.5");
+  {
+    TDataSource source(nullptr);
+    source.SetDataSet(q.get());
+    q->Next();
+    EXPECT_EQ(row(), "2 Борис 7.25");
+  }
+  q->Next();
+  EXPECT_EQ(row(), "3 Vera null");
+  // The server's row changes: a refresh reads it anew.
+  connection_->ExecuteDirect("UPDATE people SET name = 'Wera' WHERE id = 3");
+  q->Refresh();
+  EXPECT_EQ(row(), "3 Wera null");
+}
+
+// The same in a loop over more rows than a dataset's ten record buffers, so
+// that steps read rows anew: the filter event and a calculated field read
+// the row under test or calculation, never the current one; fields kept over
+// closing and opening again read the new load.
+struct TBoundReadEvents : TObject {
+  TField* Id = nullptr;
+  TField* Label = nullptr;
+  void Filter(TObject*, bool& Accept) { Accept = Id->AsLargeInt() % 3 != 0; }
+  void Calc(TObject*) { Label->SetAsString("#" + std::to_string(Id->AsLargeInt())); }
+};
+
+TEST_P(ZDatasetTest, BoundReadsLeaveFilterEventsAndCalculatedFieldsTheirOwnRow) {
+  auto q = query(
+      "WITH RECURSIVE seq(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM seq WHERE k < 30) "
+      "SELECT k AS id, k * 2 AS twice FROM seq ORDER BY 1");
+  q->Open();  // the field definitions
+  q->Close();
+  for (int i = 0; i < q->FieldDefs()->Count(); ++i) q->FieldDefs()->Items(i)->CreateField(q.get());
+  auto* label = new TStringField(q.get());
+  label->SetFieldName("label");
+  label->SetSize(20);
+  label->SetFieldKind(fkCalculated);
+  label->SetDataSet(q.get());
+  TField *id = q->FieldByName("id"), *twice = q->FieldByName("twice");
+  TBoundReadEvents events;
+  events.Id = id;
+  events.Label = label;
+  q->OnCalcFields = TDataSetNotifyEvent::Of<&TBoundReadEvents::Calc>(&events);
+  q->Open();
+  auto loop = [&] {
+    std::string wrong;
+    int rows = 0;
+    for (q->First(); !q->Eof(); q->Next()) {
+      ++rows;
+      const std::int64_t k = id->AsLargeInt();
+      if (twice->AsLargeInt() != 2 * k || label->AsString() != "#" + std::to_string(k) ||
+          (q->Filtered() && k % 3 == 0))
+        wrong += std::to_string(k) + " ";
+    }
+    return std::to_string(rows) + " rows; wrong: " + wrong;
+  };
+  EXPECT_EQ(loop(), "30 rows; wrong: ");
+  q->OnFilterRecord = TFilterRecordEvent::Of<&TBoundReadEvents::Filter>(&events);
+  q->SetFiltered(true);
+  EXPECT_EQ(loop(), "20 rows; wrong: ");
+  q->SetFiltered(false);
+  q->OnFilterRecord = {};
+  q->First();
+  EXPECT_EQ(id->AsLargeInt(), 1);
+  q->Close();
+  q->SQL()->SetText(
+      "WITH RECURSIVE seq(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM seq WHERE k < 30) "
+      "SELECT k + 100 AS id, (k + 100) * 2 AS twice FROM seq ORDER BY 1");
+  q->Open();
+  EXPECT_EQ(id->AsLargeInt(), 101);
+  EXPECT_EQ(loop(), "30 rows; wrong: ");
 }
 
 // Large loads reuse the memory of closed ones: a load must read only its own

@@ -199,50 +199,21 @@ class TZFetchedRows : public TSqlRowReader {
   void UnpackRow(std::size_t R, TCell* Cells) const {
     const char* at = rowAt(R);
     const std::size_t headerSize = headerSize_;
-    const char* value = at + headerSize;
-    // Kept in locals: the cells written could be taken for these members.
-    const TForm* forms = forms_.data();
-    const std::size_t columns = forms_.size();
     // A header of up to 8 bytes is read at once (RowRead cleared 8 bytes of
     // the row's room) and gives each column's two bits in turn, the first
     // column's in its lowest bits.
     static_assert(std::endian::native == std::endian::little);
-    std::uint64_t header = 0;
-    if (headerSize <= 8 && columns > 0) std::memcpy(&header, at, 8);
-    for (std::size_t c = 0; c < columns; ++c) {
-      unsigned state;
-      if (headerSize <= 8) {
-        state = unsigned(header & 3);
+    if (headerSize <= 8 && !forms_.empty()) {
+      std::uint64_t header;
+      std::memcpy(&header, at, 8);
+      unpackCells(at + headerSize, Cells, [&header](std::size_t) {
+        const auto state = unsigned(header & 3);
         header >>= 2;
-      } else {
-        state = (static_cast<unsigned char>(at[c / 4]) >> (c % 4 * 2)) & 3;
-      }
-      TCell& cell = Cells[c];
-      cell.Length = 0;
-      if (state == valueCell) {
-        cell.Null = false;
-        if (forms[c] == fInteger) {
-          const std::uint64_t coded = takeUnsigned(value);
-          cell.Number = std::int64_t(coded >> 1) ^ -std::int64_t(coded & 1);
-          cell.At = nullptr;
-          continue;
-        }
-        if (forms[c] == fEightBytes) {
-          cell.At = value;
-          value += 8;
-          continue;
-        }
-      } else {
-        cell.Null = true;
-        if (state == nullCell) {
-          cell.At = nullptr;
-          continue;
-        }
-      }
-      const std::uint64_t length = takeUnsigned(value);
-      cell.At = value;
-      cell.Length = std::uint32_t(length);
-      value += length;
+        return state;
+      });
+    } else {
+      unpackCells(at + headerSize, Cells,
+                  [at](std::size_t C) { return (static_cast<unsigned char>(at[C / 4]) >> (C % 4 * 2)) & 3; });
     }
   }
   // A packed cell as the driver read it.
@@ -283,6 +254,43 @@ class TZFetchedRows : public TSqlRowReader {
     for (; Value >= 0x80; Value >>= 7) *At++ = char(0x80 | (Value & 0x7f));
     *At++ = char(Value);
     return At;
+  }
+  // The cells of a row whose values start at Value, each column's state (a
+  // value, a null, a null with a server's text) from StateOf.
+  template <class State>
+  void unpackCells(const char* Value, TCell* Cells, State StateOf) const {
+    // Kept in locals: the cells written could be taken for these members.
+    const TForm* forms = forms_.data();
+    const std::size_t columns = forms_.size();
+    for (std::size_t c = 0; c < columns; ++c) {
+      const unsigned state = StateOf(c);
+      TCell& cell = Cells[c];
+      cell.Length = 0;
+      if (state == valueCell) {
+        cell.Null = false;
+        if (forms[c] == fInteger) {
+          const std::uint64_t coded = takeUnsigned(Value);
+          cell.Number = std::int64_t(coded >> 1) ^ -std::int64_t(coded & 1);
+          cell.At = nullptr;
+          continue;
+        }
+        if (forms[c] == fEightBytes) {
+          cell.At = Value;
+          Value += 8;
+          continue;
+        }
+      } else {
+        cell.Null = true;
+        if (state == nullCell) {
+          cell.At = nullptr;
+          continue;
+        }
+      }
+      const std::uint64_t length = takeUnsigned(Value);
+      cell.At = Value;
+      cell.Length = std::uint32_t(length);
+      Value += length;
+    }
   }
   static std::uint64_t takeUnsigned(const char*& At) {
     // Most lengths and many integers take one byte.

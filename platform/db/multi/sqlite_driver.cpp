@@ -139,6 +139,17 @@ void readCell(const TSqliteApi& Api, TSqlColumnKind Kind, sqlite3_stmt* Statemen
       Cell.Bytes = std::string_view(reinterpret_cast<const char*>(text), std::size_t(Api.valueBytes(value)));
     return;
   }
+  // A null reads as 0: a number other than 0 needs no look at the type.
+  if (Kind == TSqlColumnKind::Integer) {
+    Cell.Integer = Api.valueInt64(value);
+    Cell.Null = Cell.Integer == 0 && Api.valueType(value) == SQLITE_NULL;
+    return;
+  }
+  if (Kind == TSqlColumnKind::Float) {
+    Cell.Float = Api.valueDouble(value);
+    Cell.Null = Cell.Float == 0 && Api.valueType(value) == SQLITE_NULL;
+    return;
+  }
   Cell.Null = Api.valueType(value) == SQLITE_NULL;
   if (Cell.Null) return;
   switch (Kind) {
