@@ -105,7 +105,8 @@ void TMethods::Direct_VarToStr(std::span<const Variant* const> Args, Variant& Re
 Variant TMethods::Call_StrToInt(TObject*, Variant& Params) { return StrToInt(TextArg(Params, 0)); }
 void TMethods::Direct_StrToInt(std::span<const Variant* const> Args, Variant& Result) {
   const Variant& text = *Args[0];
-  Result = Variant(StrToInt(text.type() == varString ? std::string_view(text.rawString()) : text.toString()));
+  if (text.isString()) Result = Variant(StrToInt(Variant::Heap::TextOf(text)));
+  else Result = Variant(StrToInt(text.toString()));
 }
 Variant TMethods::Call_StrToInt64(TObject*, Variant& Params) { return static_cast<long long>(Int64Arg(Params, 0)); }
 
