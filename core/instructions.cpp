@@ -196,6 +196,8 @@ void TAssignInstruction::spellText() {
   if (size == TProcCaller::kComputed) return StoreInto(Target, targetStore_, std::move(computed));
   const std::string_view text(spelled, size);
   Variant::Heap::setJoined(Target->Value, {&text, 1}, size, true);
+  // Known now for a few bytes; the Pos or Copy that usually follows asks.
+  if (IsAsciiBytes(text)) Variant::Heap::KnownAscii(Target->Value);
 }
 
 void TAssignInstruction::writeCharacter() {
