@@ -105,7 +105,8 @@ void TMethods::Direct_VarToStr(std::span<const Variant* const> Args, Variant& Re
 Variant TMethods::Call_StrToInt(TObject*, Variant& Params) { return StrToInt(TextArg(Params, 0)); }
 void TMethods::Direct_StrToInt(std::span<const Variant* const> Args, Variant& Result) {
   const Variant& text = *Args[0];
-  Result = Variant(StrToInt(text.type() == varString ? std::string_view(text.rawString()) : text.toString()));
+  if (text.isString()) Result = Variant(StrToInt(Variant::Heap::TextOf(text)));
+  else Result = Variant(StrToInt(text.toString()));
 }
 Variant TMethods::Call_StrToInt64(TObject*, Variant& Params) { return static_cast<long long>(Int64Arg(Params, 0)); }
 
@@ -114,12 +115,15 @@ namespace {
 // Either "," or "." may separate the decimals: the last one found stands for
 // the current decimal separator. The text is copied only when that changes it.
 double strToFloat(std::string_view Text) {
-  const std::size_t last = Text.find_last_of(",.");
-  const char separator = FormatSettings().DecimalSeparator;
-  if (last == std::string_view::npos || Text[last] == separator) return StrToFloat(Text);
+  const TFormatSettings& settings = FormatSettings();
+  const char separator = settings.DecimalSeparator;
+  // A number's text is short and its separator near its end.
+  std::size_t last = Text.size();
+  while (last > 0 && Text[last - 1] != ',' && Text[last - 1] != '.') --last;
+  if (last == 0 || Text[last - 1] == separator) return StrToFloat(Text, settings);
   std::string text(Text);
-  text[last] = separator;
-  return StrToFloat(text);
+  text[last - 1] = separator;
+  return StrToFloat(text, settings);
 }
 
 }  // namespace

@@ -103,7 +103,18 @@ Variant lengthOf(const Variant& S) {
 
 Variant copyOf(const Variant& S, const Variant& From, const Variant& Count) {
   std::string holder;
-  return CharacterText(CharSpan(TextOf(S, holder), IntOf(From), IntOf(Count), CharPlacesOf(S)));
+  const TCharPlaces places = CharPlacesOf(S);
+  Variant part = CharacterText(CharSpan(TextOf(S, holder), IntOf(From), IntOf(Count), places));
+  // A part of an ASCII text is ASCII: the next Pos or Copy on it takes no scan.
+  if (places.Ascii) Variant::Heap::KnownAscii(part);
+  return part;
+}
+
+// Whether a text argument is all ASCII: a text Variant works it out once and
+// keeps it, so the searches and cuts that follow on the same text (a line
+// split with Pos and Copy) take no scan of their own.
+bool AsciiArg(const Variant& V, std::string_view Bytes) {
+  return V.isString() ? Variant::Heap::AsciiText(V) : IsAsciiBytes(Bytes);
 }
 
 // Counted in UTF-16 units, as the wide-text search does. Valid UTF-8 is
@@ -114,19 +125,19 @@ Variant copyOf(const Variant& S, const Variant& From, const Variant& Count) {
 // text, valid or not, and before it ASCII bytes are a character and a unit
 // each. Pos(';', S) and its kind take this way. -1 when it is not that case,
 // or non-ASCII bytes stand before the character: the general way decides.
-inline std::int32_t asciiCharPos(std::string_view sub, std::string_view str) {
+inline std::int32_t asciiCharPos(std::string_view sub, const Variant& Str, std::string_view str) {
   if (sub.size() != 1 || static_cast<unsigned char>(sub[0]) >= 0x80) return -1;
   const std::size_t at = str.find(sub[0]);
   if (at == std::string_view::npos) return 0;
-  return IsAsciiBytes(str.substr(0, at)) ? static_cast<std::int32_t>(at + 1) : -1;
+  return AsciiArg(Str, str) || IsAsciiBytes(str.substr(0, at)) ? static_cast<std::int32_t>(at + 1) : -1;
 }
 
 Variant posOf(const Variant& Sub, const Variant& Str) {
   std::string subHolder, strHolder;
   const std::string_view sub = TextOf(Sub, subHolder), str = TextOf(Str, strHolder);
   if (sub.empty()) return 0;
-  if (const std::int32_t at = asciiCharPos(sub, str); at >= 0) return at;
-  if (IsAsciiBytes(str) && IsAsciiBytes(sub)) {
+  if (const std::int32_t at = asciiCharPos(sub, Str, str); at >= 0) return at;
+  if (AsciiArg(Str, str) && AsciiArg(Sub, sub)) {
     const std::size_t at = str.find(sub);
     return at == std::string_view::npos ? 0 : static_cast<std::int32_t>(at + 1);
   }
@@ -195,7 +206,7 @@ void TMethods::Direct_Pos(std::span<const Variant* const> Args, Variant& Result)
   // Two texts, read where they are, take the one-character way without posOf's layers.
   const Variant &sub = *Args[0], &str = *Args[1];
   if (sub.isString() && str.isString())
-    if (const std::int32_t at = asciiCharPos(Variant::Heap::TextOf(sub), Variant::Heap::TextOf(str)); at >= 0) {
+    if (const std::int32_t at = asciiCharPos(Variant::Heap::TextOf(sub), str, Variant::Heap::TextOf(str)); at >= 0) {
       Result = Variant(at);
       return;
     }

@@ -159,6 +159,10 @@ void TAssignInstruction::Bind() {
       (targetStore_ == TDirectStore::Any || targetStore_ == TDirectStore::String))
     path_ = TPath::Computed;
   if (typeid(*Target) == typeid(TCharArrayExpression) && !sourceCalls_) path_ = TPath::Character;
+  // A variable that takes a text as it is, given a call that spells its text.
+  if (path_ == TPath::General && sourceCalls_ && SpellsText(Source) &&
+      (targetStore_ == TDirectStore::String || targetStore_ == TDirectStore::Any))
+    path_ = TPath::Spelt;
 }
 
 void TAssignInstruction::Execute() {
@@ -174,7 +178,26 @@ void TAssignInstruction::Execute() {
   if (path_ == TPath::Integers) return addIntegers();
   if (path_ == TPath::Spelled) return appendSpelled();
   if (path_ == TPath::Character) return writeCharacter();
+  if (path_ == TPath::Spelt) return spellText();
   assign();
+}
+
+void TAssignInstruction::spellText() {
+  // The call reads its arguments (the variable's own text among them) before
+  // anything is written, as the general way does.
+  char spelled[TDirectNative::kSpellRoom];
+  Variant computed;
+  const std::size_t size = static_cast<TProcCaller*>(Source)->SpellInto(spelled, &computed);
+  if (size == TDirectNative::kNotSpelled) return assign();
+  if (ExceptionPending()) {
+    OwnerProc->ExitFlag = true;
+    return;
+  }
+  if (size == TProcCaller::kComputed) return StoreInto(Target, targetStore_, std::move(computed));
+  const std::string_view text(spelled, size);
+  Variant::Heap::setJoined(Target->Value, {&text, 1}, size, true);
+  // Known now for a few bytes; the Pos or Copy that usually follows asks.
+  if (IsAsciiBytes(text)) Variant::Heap::KnownAscii(Target->Value);
 }
 
 void TAssignInstruction::writeCharacter() {

@@ -61,8 +61,12 @@ class TAssignInstruction : public TVpCode {
     Integers,   // addIntegers(): Integer variable := itself + variables or constants
     Spelled,    // appendSpelled(): variable := itself + a call spelling its text
     Character,  // writeCharacter(): a character of a text written
+    Spelt,      // spellText(): a call spelling its text into a text variable's own
   };
   [[gnu::noinline]] void writeCharacter();
+  // A call that spells its short text writes it over the variable's own text
+  // (Line := Copy(Line, P + 1, Length(Line))): no text is made for the value.
+  [[gnu::noinline]] void spellText();
   // A sum written into a text variable: texts are joined into its own text.
   [[gnu::noinline]] void joinText();
   // Every assignment the quick paths leave.

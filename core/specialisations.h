@@ -111,7 +111,11 @@ enum class TCallWay : std::uint8_t {
 // computed_into_variable.pas); Joined (a sum of texts joined into a text
 // variable's own text; native_text_calls.pas); Character (into a character
 // of a text, a value that is not a call's: stored by the character node
-// straight away; texts_written_in_place.pas); the sums in place
+// straight away; texts_written_in_place.pas); Spelt (a call that spells its
+// text, TProcCaller::SpellInto, into a variable that takes a text as it is:
+// written over the variable's own text when no other value shares it, the
+// general way when the call cannot spell; texts_spelt_into_variables.pas);
+// the sums in place
 // Target := Target + R (an integer added or a text appended where the target
 // lives; accumulate_in_place.pas, accumulate_fields.pas) and Target := Target
 // + R1 + ... + Rk (appendChain: TSumChain::Append, addChain when a link is

@@ -145,8 +145,13 @@ void splitLines(TStrings& List, std::string_view Value, const F& Each) {
   const std::string& lineBreak = List.LineBreak;
   const bool anyBreak = lineBreak == "\n";
   if (anyBreak && Value.size() > 4096) {
-    const auto breaks = std::count(Value.begin(), Value.end(), '\n');
-    if (breaks < std::numeric_limits<int>::max()) List.SetCapacity(int(breaks) + 1);
+    // Counted by searching for each break, which the library does many bytes
+    // at a time, rather than by testing every byte.
+    std::size_t breaks = 0;
+    for (const char* at = Value.data();
+         (at = static_cast<const char*>(std::memchr(at, '\n', std::size_t(Value.data() + Value.size() - at)))); ++at)
+      ++breaks;
+    if (breaks < std::size_t(std::numeric_limits<int>::max())) List.SetCapacity(int(breaks) + 1);
   }
   // A text without a CR breaks at LF alone: each line's end is then one
   // search for a byte rather than a test of every byte for two.

@@ -92,6 +92,21 @@ std::string IntToHex(std::int32_t value, int digits) { return hexDigits(std::uin
 std::string IntToHex(std::int64_t value, int digits) { return hexDigits(std::uint64_t(value), digits); }
 
 bool TryStrToInt(std::string_view text, std::int32_t& value) {
+  // Up to nine plain decimal digits, the usual text of a number read from a
+  // file, cannot overflow: read without looking for a sign, blanks or a base.
+  if (!text.empty() && text.size() <= 9) {
+    std::uint32_t v = 0;
+    std::size_t i = 0;
+    for (; i < text.size(); ++i) {
+      const unsigned d = static_cast<unsigned char>(text[i]) - unsigned('0');
+      if (d > 9) break;
+      v = v * 10 + d;
+    }
+    if (i == text.size()) {
+      value = static_cast<std::int32_t>(v);
+      return true;
+    }
+  }
   std::uint64_t bits;
   if (!readInteger(text, UINT32_MAX, INT32_MAX, bits)) return false;
   value = std::int32_t(std::uint32_t(bits));

@@ -106,6 +106,9 @@ struct Variant::Heap {
   // the text changes, so the reads of a short text's characters (S[I], Copy)
   // take no walk over it.
   static bool AsciiText(const Variant& text) noexcept;
+  // Tells a string Variant's text it is all ASCII, as its maker knows (a
+  // part cut from an ASCII text), so AsciiText answers without a scan.
+  static void KnownAscii(const Variant& text) noexcept;
 };
 
 struct Variant::Heap::Text final : Variant::Heap {
@@ -345,6 +348,12 @@ inline bool Variant::Heap::AsciiText(const Variant& text) noexcept {
   const auto* own = static_cast<const Text*>(text.u_.h);
   if (const std::uint8_t known = own->ascii_.load(std::memory_order_relaxed)) return known == Text::kAscii;
   return own->findAscii();
+}
+
+inline void Variant::Heap::KnownAscii(const Variant& text) noexcept {
+  const auto* own = static_cast<const Text*>(text.u_.h);
+  if (own->ascii_.load(std::memory_order_relaxed) == Text::kAsciiUnknown)
+    own->ascii_.store(Text::kAscii, std::memory_order_relaxed);
 }
 
 inline const TUtf8Index* Variant::Heap::TextIndexOf(const Variant& text) {

@@ -97,6 +97,20 @@ begin
   S := Copy(S, 1, 2) + Copy(S, 4, 1);
   Print(S[3] + Copy(S, 2, 2) + IntToStr(Length(S)));
 
+  // Parts cut by Copy from an ASCII line, the way a line of fields is split,
+  // then made non-ASCII by an append and a character written: Pos, Copy and
+  // Length count characters again, and the line cut from keeps its own.
+  T := '12;ab;cd';
+  S := Copy(T, Pos(';', T) + 1, Length(T));
+  W := Copy(S, 1, Pos(';', S) - 1);
+  S := S + 'ёж;x';
+  Print(IntToStr(Pos(';', S)) + ' ' + IntToStr(Pos('ж;', S)) + ' ' + Copy(S, 6, 3) + ' ' + IntToStr(Length(S)));
+  V := 'я';
+  W[1] := V;
+  Print(W + ' ' + IntToStr(Pos('b', W)) + ' ' + Copy(W, 2, 1) + ' ' + IntToStr(Length(W)) + ' ' + T);
+  S := Copy('жa;бв', 1, 4);
+  Print(IntToStr(Pos(';', S)) + ' ' + IntToStr(Pos('б', S)) + ' ' + Copy(S, 3, 2) + ' ' + IntToStr(Length(S)));
+
   // A character picked by a native call of another character is read where
   // the text lives; a function that changes the text first reads the text
   // as it was before.
