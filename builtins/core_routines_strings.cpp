@@ -69,6 +69,15 @@ TCharPlaces CharPlacesOf(const Variant& S) {
   return {nullptr, Variant::Heap::AsciiText(S)};
 }
 
+// A short text known to be all ASCII, read where it lives (a character a
+// byte, no index to ask): nullptr for any other value. Length and Copy of the
+// short texts a program cuts and joins take it without their general ways.
+inline const std::string* ShortAsciiText(const Variant& S) noexcept {
+  if (S.type() != varString) return nullptr;
+  const std::string& text = Variant::Heap::TextOf(S);
+  return text.size() < TUtf8Index::kWorthFrom && Variant::Heap::AsciiText(S) ? &text : nullptr;
+}
+
 // The bytes of Count characters from the 1-based character Start (a start
 // before 1 counts from the first), as UTF8Copy picks them, left in place.
 // Places are the text's own.
@@ -165,7 +174,13 @@ Variant TMethods::Call_RemoveChar(TObject*, Variant& Params) {
 }
 
 Variant TMethods::Call_Length(TObject*, Variant& Params) { return lengthOf(Arg(Params, 0)); }
-void TMethods::Direct_Length(std::span<const Variant* const> Args, Variant& Result) { Result = lengthOf(*Args[0]); }
+void TMethods::Direct_Length(std::span<const Variant* const> Args, Variant& Result) {
+  if (const std::string* text = ShortAsciiText(*Args[0])) {
+    Result = Variant(static_cast<std::int32_t>(text->size()));
+    return;
+  }
+  Result = lengthOf(*Args[0]);
+}
 Variant TMethods::Call_AnsiStrLength(TObject*, Variant& Params) {
   return static_cast<std::int32_t>(TextArg(Params, 0).size());
 }
@@ -177,8 +192,17 @@ void TMethods::Direct_Copy(std::span<const Variant* const> Args, Variant& Result
 }
 std::size_t TMethods::Spell_Copy(std::span<const Variant* const> Args, char* Into) {
   // The bytes Copy would make its text of, when they are few.
-  std::string holder;
   const Variant& S = *Args[0];
+  if (const std::string* text = ShortAsciiText(S);
+      text && Args[1]->type() == varInteger && Args[2]->type() == varInteger) {
+    // A character a byte.
+    const std::string_view bytes = CharSpan(*text, static_cast<std::int32_t>(Args[1]->rawInt()),
+                                            static_cast<std::int32_t>(Args[2]->rawInt()), {nullptr, true});
+    if (bytes.size() > TDirectNative::kSpellRoom) return TDirectNative::kNotSpelled;
+    if (!bytes.empty()) std::memcpy(Into, bytes.data(), bytes.size());
+    return bytes.size();
+  }
+  std::string holder;
   const std::string_view bytes = CharSpan(TextOf(S, holder), IntOf(*Args[1]), IntOf(*Args[2]), CharPlacesOf(S));
   if (bytes.size() > TDirectNative::kSpellRoom) return TDirectNative::kNotSpelled;
   if (!bytes.empty()) std::memcpy(Into, bytes.data(), bytes.size());

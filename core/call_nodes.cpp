@@ -309,15 +309,20 @@ void TProcCaller::bind() {
   if (plain) {
     way_ = TCallWay::Native;
     if (!shape_.Direct) return;
-    directInPlace_ = 0;
-    if (pureArguments)
-      for (std::size_t i = 0; i < Args.size() && i < 8; ++i) {
-        // Nodes whose value is the one they hold.
-        const TIdentObject& arg = *Args[i];
-        const std::type_info& node = typeid(arg);
-        if (node == typeid(TIdentObject) || node == typeid(TIntegerObject) || node == typeid(TStringObject))
-          directInPlace_ |= static_cast<std::uint8_t>(1u << i);
+    directInPlace_ = directCalls_ = 0;
+    for (std::size_t i = 0; i < Args.size() && i < 8; ++i) {
+      const TIdentObject& arg = *Args[i];
+      const std::type_info& node = typeid(arg);
+      // Nodes whose value is the one they hold.
+      if (pureArguments &&
+          (node == typeid(TIdentObject) || node == typeid(TIntegerObject) || node == typeid(TStringObject)))
+        directInPlace_ |= static_cast<std::uint8_t>(1u << i);
+      if (node == typeid(TProcCaller)) {
+        auto& inner = static_cast<TProcCaller&>(*Args[i]);
+        if (inner.way_ == TCallWay::Unbound) inner.bind();
+        if (inner.way_ == TCallWay::DirectInPlace) directCalls_ |= static_cast<std::uint8_t>(1u << i);
       }
+    }
     const bool allInPlace = count <= kDirectRoom && (directInPlace_ & ((1u << count) - 1)) == (1u << count) - 1;
     way_ = allInPlace ? TCallWay::DirectInPlace : TCallWay::Direct;
     if (shape_.Native->Direct.CountsCharacters) bindMeasured();
@@ -452,26 +457,49 @@ void TProcCaller::runPlainOne(Variant& Result) {
   TargetProc->RunActivation(Result);
 }
 
-void TProcCaller::runPlainValues(TVpCustomProc* callee, const ParamShape& shape, Variant& Result,
-                                 const Variant* Object, bool BindsSelf) {
-  // The arguments are evaluated before the callee's locals are touched, as below.
-  const std::size_t count = shape.Params.size();
-  TValueFrame values(count);
-  for (std::size_t i = 0; i < count; ++i) Args[i]->GetValue(values[i]);
-  // A parameter that takes its value as it is gets it straight away: its
-  // value of the outer run is saved without a copy.
+namespace {
+
+// A plain call once its Count arguments are in Values: the callee's locals
+// saved (its parameters that take their argument as it is moved into the
+// saved room, not copied), the parameters given the values, then its run.
+template <class BindSelfFn>
+[[gnu::always_inline]] inline void enterPlain(TVpCustomProc* callee, const std::vector<TProcCaller::ParamUse>& params,
+                                              Variant* values, std::size_t count, Variant& Result,
+                                              BindSelfFn&& bindSelf) {
   constexpr std::size_t kMoved = 4;
   const Variant* moved[kMoved];
   std::size_t movedCount = 0;
   if (count <= kMoved)
     for (std::size_t i = 0; i < count; ++i)
-      if (StoresAsItIs(shape.Params[i].Store, values[i])) moved[movedCount++] = &shape.Params[i].Param->Value;
+      if (StoresAsItIs(params[i].Store, values[i])) moved[movedCount++] = &params[i].Param->Value;
   PlainActivation activation(callee, moved, movedCount);
-  for (std::size_t i = 0; i < count; ++i)
-    StoreInto(shape.Params[i].Param, shape.Params[i].Store, std::move(values[i]));
-  if (BindsSelf) BindSelf(callee, *Object);
-  else bindPlainSelf(callee, shape.SelfStore, Object);
+  for (std::size_t i = 0; i < count; ++i) StoreInto(params[i].Param, params[i].Store, std::move(values[i]));
+  bindSelf();
   callee->RunActivation(Result);
+}
+
+}  // namespace
+
+void TProcCaller::runPlainValues(TVpCustomProc* callee, const ParamShape& shape, Variant& Result,
+                                 const Variant* Object, bool BindsSelf) {
+  // The arguments are evaluated before the callee's locals are touched. A
+  // call of a few arguments (a recursive one, as a rule) keeps them on the
+  // native stack, the others on the thread's value stack.
+  const std::size_t count = shape.Params.size();
+  const auto bindSelf = [&] {
+    if (BindsSelf) BindSelf(callee, *Object);
+    else bindPlainSelf(callee, shape.SelfStore, Object);
+  };
+  constexpr std::size_t kFew = 4;
+  if (count <= kFew) {
+    TVariantRoom<kFew> room(count);
+    Variant* const values = room.Values();
+    for (std::size_t i = 0; i < count; ++i) Args[i]->GetValue(values[i]);
+    return enterPlain(callee, shape.Params, values, count, Result, bindSelf);
+  }
+  TValueFrame values(count);
+  for (std::size_t i = 0; i < count; ++i) Args[i]->GetValue(values[i]);
+  enterPlain(callee, shape.Params, values.data(), count, Result, bindSelf);
 }
 
 void TProcCaller::runDirectInPlace(const ParamShape& shape, Variant& Result) {
@@ -498,7 +526,7 @@ std::size_t TProcCaller::runDirect(const ParamShape& shape, Variant& Result, cha
   if (count == 1 && !(directInPlace_ & 1u)) {
     // One argument to compute, as in Length(Copy(S, 2, 3)): no room to lay out.
     Variant value;
-    Args[0]->GetValue(value);
+    directArgument(0, value);
     if (!StoresAsItIs(shape.Params[0].Store, value)) {
       runConverting(shape, &value, 1, Result);
       return kNotSpelled;
@@ -517,7 +545,7 @@ std::size_t TProcCaller::runDirect(const ParamShape& shape, Variant& Result, cha
     if (directInPlace_ & (1u << i)) {
       given[i] = &Args[i]->Value;
     } else {
-      Args[i]->GetValue(values[i]);
+      directArgument(i, values[i]);
       given[i] = &values[i];
     }
     asTheyAre = asTheyAre && StoresAsItIs(shape.Params[i].Store, *given[i]);
@@ -533,6 +561,15 @@ std::size_t TProcCaller::runDirect(const ParamShape& shape, Variant& Result, cha
     if (given[i] != &values[i]) values[i] = *given[i];
   runConverting(shape, values, count, Result);
   return kNotSpelled;
+}
+
+inline void TProcCaller::directArgument(std::size_t I, Variant& Value) {
+  if (!(directCalls_ & (1u << I))) return Args[I]->GetValue(Value);
+  // As its GetValue runs it, without choosing its way again.
+  auto& inner = *static_cast<TProcCaller*>(Args[I]);
+  inner.runDirectInPlace(inner.shape_, Value);
+  if (ExceptionPending() && !inner.PendsUp) [[unlikely]]
+    ThrowPendingException();
 }
 
 void TProcCaller::runConverting(const ParamShape& shape, Variant* values, std::size_t count, Variant& Result) {

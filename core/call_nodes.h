@@ -48,6 +48,15 @@ class TProcCaller : public TIdentObject {
   std::size_t SpellInto(char* Into, Variant* Otherwise = nullptr);
   static constexpr std::size_t kComputed = ~std::size_t(1);
 
+  // What a callee's parameter list asks of the arguments, so a call that keeps
+  // meeting the same routines does not work it out again.
+  struct ParamUse {
+    TIdentObject* Param;
+    bool TakesEntity;  // a pointer parameter: it receives the argument object itself
+    bool BindsMethod;  // a procedural parameter given @Object.Method
+    TDirectStore Store;
+  };
+
  protected:
   // The routine that runs: the target of a procedural variable, or the method
   // of the same name and parameter list in the script class of Object (the
@@ -61,14 +70,6 @@ class TProcCaller : public TIdentObject {
   TCallWay way_ = TCallWay::Unbound;
 
  private:
-  // What a callee's parameter list asks of the arguments, so a call that keeps
-  // meeting the same routines does not work it out again.
-  struct ParamUse {
-    TIdentObject* Param;
-    bool TakesEntity;  // a pointer parameter: it receives the argument object itself
-    bool BindsMethod;  // a procedural parameter given @Object.Method
-    TDirectStore Store;
-  };
   struct ParamShape {
     TVpCustomProc* Callee = nullptr;
     TExternalMethod* Native = nullptr;  // the callee, when native code runs it
@@ -165,6 +166,11 @@ class TProcCaller : public TIdentObject {
   // that are variables or constants read where their values live, because
   // nothing the other arguments compute can change them.
   std::uint8_t directInPlace_ = 0;
+  // For the same routine: the arguments (one bit each) that are calls taking
+  // the DirectInPlace way, run straight from here (Length(S) in Copy).
+  std::uint8_t directCalls_ = 0;
+  // Argument I of a native routine's direct way, computed into Value.
+  void directArgument(std::size_t I, Variant& Value);
   // The shape slot shapeFor fills next: 0 is shape_, 1 on those of TDispatch.
   std::uint8_t nextShape_ = 0;
   // The shape of the routine the call runs, or of the first it met: the one

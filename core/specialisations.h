@@ -42,7 +42,8 @@ enum class TCallWay : std::uint8_t {
   // recursion.pas.
   PlainOne,
   // A script routine with value parameters only and plain locals: locals saved
-  // into room of the activation's own. runPlain, runPlainValues. plain_calls.pas.
+  // into room of the activation's own, a few arguments kept on the native
+  // stack. runPlain, runPlainValues. plain_calls.pas, short_text_cuts.pas.
   Plain,
   // Any other script routine, run in place without looking up its kind.
   // run<true>. call_arguments.pas.
@@ -52,8 +53,9 @@ enum class TCallWay : std::uint8_t {
   // over where they live. runDirectInPlace. native_direct_routines.pas.
   DirectInPlace,
   // A native routine with a direct way in, arguments computed into room of the
-  // call's own; one its parameter would convert takes runConverting.
-  // runDirect. native_calls.pas.
+  // call's own; one its parameter would convert takes runConverting. An
+  // argument that is a call taking the DirectInPlace way runs it straight
+  // (directArgument). runDirect. native_calls.pas, short_text_cuts.pas.
   Direct,
   // Any other native routine, its kind known. run<false>. native_arguments.pas.
   Native,

@@ -278,9 +278,7 @@ namespace variant_detail {
 
 // Bytes becomes the parts joined, Size bytes in all. The parts of a sum are
 // mostly a few bytes long: those are copied in two overlapping words.
-inline void writeJoined(std::string& Bytes, std::span<const std::string_view> Parts, std::size_t Size) {
-  Bytes.resize(Size);  // grows, should it fail, before anything is written over
-  char* out = Bytes.data();
+inline void writeParts(char* out, std::span<const std::string_view> Parts) {
   for (const std::string_view part : Parts) {
     const std::size_t n = part.size();
     const char* in = part.data();
@@ -299,6 +297,11 @@ inline void writeJoined(std::string& Bytes, std::span<const std::string_view> Pa
   }
 }
 
+inline void writeJoined(std::string& Bytes, std::span<const std::string_view> Parts, std::size_t Size) {
+  Bytes.resize(Size);  // grows, should it fail, before anything is written over
+  writeParts(Bytes.data(), Parts);
+}
+
 }  // namespace variant_detail
 
 inline void Variant::Heap::setJoined(Variant& Result, std::span<const std::string_view> Parts, std::size_t Size,
@@ -312,10 +315,20 @@ inline void Variant::Heap::setJoined(Variant& Result, std::span<const std::strin
     return;
   }
   Variant joined;
-  auto* text = new Text(std::string_view());
-  joined.u_.h = text;
-  joined.type_ = varString;
-  variant_detail::writeJoined(text->text, Parts, Size);
+  constexpr std::size_t kShort = 64;
+  if (Size <= kShort) {
+    // A short text is joined on the stack and made at once, without the
+    // string first filling its room.
+    char bytes[kShort];
+    variant_detail::writeParts(bytes, Parts);
+    joined.u_.h = new Text(std::string_view(bytes, Size));
+    joined.type_ = varString;
+  } else {
+    auto* text = new Text(std::string_view());
+    joined.u_.h = text;
+    joined.type_ = varString;  // dropped, should growing it fail
+    variant_detail::writeJoined(text->text, Parts, Size);
+  }
   Result = std::move(joined);
 }
 
