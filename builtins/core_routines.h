@@ -37,6 +37,7 @@ class TMethods : public TMethodsDef {
   static void Direct_VarToStr(std::span<const Variant* const> Args, Variant& Result);
   Variant Call_StrToInt(TObject* Instance, Variant& Params);
   static void Direct_StrToInt(std::span<const Variant* const> Args, Variant& Result);
+  static void Bytes_StrToInt(std::string_view Text, Variant& Result);
   Variant Call_StrToInt64(TObject* Instance, Variant& Params);
   Variant Call_StrToFloat(TObject* Instance, Variant& Params);
   static void Direct_StrToFloat(std::span<const Variant* const> Args, Variant& Result);

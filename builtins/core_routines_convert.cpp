@@ -108,6 +108,7 @@ void TMethods::Direct_StrToInt(std::span<const Variant* const> Args, Variant& Re
   if (text.isString()) Result = Variant(StrToInt(Variant::Heap::TextOf(text)));
   else Result = Variant(StrToInt(text.toString()));
 }
+void TMethods::Bytes_StrToInt(std::string_view Text, Variant& Result) { Result = Variant(StrToInt(Text)); }
 Variant TMethods::Call_StrToInt64(TObject*, Variant& Params) { return static_cast<long long>(Int64Arg(Params, 0)); }
 
 namespace {

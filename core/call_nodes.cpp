@@ -310,6 +310,7 @@ void TProcCaller::bind() {
     way_ = TCallWay::Native;
     if (!shape_.Direct) return;
     directInPlace_ = directCalls_ = 0;
+    spelledArgument_ = count == 1 && Args.size() == 1 && shape_.Native->Direct.FromBytes && SpellsText(Args[0]);
     for (std::size_t i = 0; i < Args.size() && i < 8; ++i) {
       const TIdentObject& arg = *Args[i];
       const std::type_info& node = typeid(arg);
@@ -526,7 +527,18 @@ std::size_t TProcCaller::runDirect(const ParamShape& shape, Variant& Result, cha
   if (count == 1 && !(directInPlace_ & 1u)) {
     // One argument to compute, as in Length(Copy(S, 2, 3)): no room to lay out.
     Variant value;
-    directArgument(0, value);
+    if (spelledArgument_) {
+      // StrToInt(Copy(S, 1, P - 1)): the part is spelled here and read as it is.
+      char spelled[TDirectNative::kSpellRoom];
+      const std::size_t size = static_cast<TProcCaller*>(Args[0])->SpellInto(spelled, &value);
+      if (size != kNotSpelled && size != kComputed) {
+        shape.Native->Direct.FromBytes({spelled, size}, Result);
+        return kNotSpelled;
+      }
+      if (size == kNotSpelled) directArgument(0, value);
+    } else {
+      directArgument(0, value);
+    }
     if (!StoresAsItIs(shape.Params[0].Store, value)) {
       runConverting(shape, &value, 1, Result);
       return kNotSpelled;

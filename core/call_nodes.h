@@ -169,6 +169,9 @@ class TProcCaller : public TIdentObject {
   // For the same routine: the arguments (one bit each) that are calls taking
   // the DirectInPlace way, run straight from here (Length(S) in Copy).
   std::uint8_t directCalls_ = 0;
+  // For a routine that reads its one text from bytes (TDirectNative::FromBytes):
+  // the argument is a call that spells its text (Copy), spelled for it.
+  bool spelledArgument_ = false;
   // Argument I of a native routine's direct way, computed into Value.
   void directArgument(std::size_t I, Variant& Value);
   // The shape slot shapeFor fills next: 0 is shape_, 1 on those of TDispatch.

@@ -8,6 +8,7 @@
 #include "core/object_ref.h"
 #include "core/routines.h"
 #include "core/run_state.h"
+#include "core/specialisations.h"
 #include "core/value_objects.h"
 #include "platform/classes/component.h"
 #include "platform/rtl/sysutils_exceptions.h"
@@ -117,8 +118,20 @@ void TClassCallProp::SetValue(const Variant& AValue) {
 }
 
 void TIndexedPropCaller::GetValue(Variant& Result) {
+  if (Prop->ReadAt && Indices.size() == 1) return readAt(Result);
   TArgArray::Lease lease(readArgs_, static_cast<int>(Indices.size()) - 1);
   fillIndices(lease.Array(), Indices, nullptr);
+  TObject* object = Instance(true);
+  Result = Prop->Getter ? Prop->Getter(object, lease.Array()) : Variant();
+}
+
+void TIndexedPropCaller::readAt(Variant& Result) {
+  // The index is evaluated once, before the object, as the general way does.
+  const Variant index = Indices[0]->Get();
+  if (index.type() == varInteger && SpecialisationsOn()) [[likely]]
+    return Prop->ReadAt(Instance(true), static_cast<std::int32_t>(index.rawInt()), Result);
+  TArgArray::Lease lease(readArgs_, 0);
+  lease.Array().put(0, index);
   TObject* object = Instance(true);
   Result = Prop->Getter ? Prop->Getter(object, lease.Array()) : Variant();
 }

@@ -74,6 +74,8 @@ class TIndexedPropCaller : public TMemberExpression {
   std::vector<TIdentObject*> Indices;
 
  private:
+  // A property read at one index, through its ReadAt when the index is an Integer.
+  void readAt(Variant& Result);
   TArgArray readArgs_, writeArgs_;
 };
 

@@ -97,6 +97,13 @@ enum class TCallWay : std::uint8_t {
 //   its arguments and spells from them, or, when it cannot, leaves the value
 //   the routine gives (kComputed; recursion_texts.pas). Any other call
 //   answers kNotSpelled and the sum evaluates it.
+//   StrToInt's direct way (TDirectNative::FromBytes) asks its one argument
+//   the same, with the same room, and reads the bytes spelled; a value it
+//   computed or a call that cannot spell is read as any argument.
+//   text_to_integer_cuts.pas.
+// - TIndexedPropCaller: a native indexed property with a ReadAt read at one
+//   index that is an Integer hands the index over without an argument array
+//   (Lines[I]); any other index takes the Getter. string_list_lines_read.pas.
 // - ChangesNothing: a call a native routine's direct way in runs, with
 //   arguments that change nothing, changes nothing either, so the values
 //   around it are read where they live: the other arguments of a direct call

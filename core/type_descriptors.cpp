@@ -119,6 +119,7 @@ void TClassIndexedProp::Assign(TIdentObject* Source) {
     Getter = s->Getter;
     Setter = s->Setter;
     IndexTypes = s->IndexTypes;
+    ReadAt = s->ReadAt;
   }
 }
 

@@ -58,6 +58,10 @@ struct TDirectNative {
   // Call would throw, made from the same values and handed to the caller,
   // so a call statement leaves it pending without a native throw.
   Exception* (*Raised)(std::span<const Variant* const> Args) = nullptr;
+  // For a routine of one text parameter (StrToInt): does what Call does with
+  // that text, read from its bytes, so an argument that spells its text
+  // (Copy) hands it over without a text made for it.
+  void (*FromBytes)(std::string_view Text, Variant& Result) = nullptr;
 };
 // The handler of a native method without parameters that never reads the
 // argument array: a call on an object hands it the object alone.
@@ -239,6 +243,9 @@ class TClassIndexedProp : public TIdentObject {
   TIndexedPropAccessor Getter;
   TIndexedPropAccessor Setter;
   std::vector<TVpType*> IndexTypes;
+  // For a property of one Integer index (TStrings.Strings): what Getter gives
+  // for an index that is an Integer, read without an argument array.
+  void (*ReadAt)(TObject* Instance, std::int32_t Index, Variant& Result) = nullptr;
 };
 
 // A published property of a native class, reached through its type information.

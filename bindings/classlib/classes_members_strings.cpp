@@ -117,8 +117,14 @@ void ImportStringsMembers(TVpType* AType) {
     return Variant(As<TStrings>(i)->GetView(ArgFromVariant<int>(p.at(0)), scratch));
   };
   const TIndexedPropAccessor putString = Native<TStrings>(&TStrings::Put);
-  AType->AddIndexedProperty("Strings", "string", "Integer", getString, putString);
-  AType->AddIndexedProperty("Строки", "строка", "целое", getString, putString);
+  const auto readString = [](TObject* i, std::int32_t Index, Variant& Result) {
+    std::string scratch;
+    Result = Variant(As<TStrings>(i)->GetView(Index, scratch));
+  };
+  static_cast<TClassIndexedProp*>(AType->AddIndexedProperty("Strings", "string", "Integer", getString, putString))
+      ->ReadAt = readString;
+  static_cast<TClassIndexedProp*>(AType->AddIndexedProperty("Строки", "строка", "целое", getString, putString))
+      ->ReadAt = readString;
   const TIndexedPropAccessor getValue = Native<TStrings>(&TStrings::Values);
   const TIndexedPropAccessor putValue = Native<TStrings>(&TStrings::SetValues);
   AType->AddIndexedProperty("Values", "string", "string", getValue, putValue);
