@@ -118,12 +118,10 @@ namespace {
 double strToFloat(std::string_view Text) {
   const TFormatSettings& settings = FormatSettings();
   const char separator = settings.DecimalSeparator;
-  // A number's text is short and its separator near its end.
-  std::size_t last = Text.size();
-  while (last > 0 && Text[last - 1] != ',' && Text[last - 1] != '.') --last;
-  if (last == 0 || Text[last - 1] == separator) return StrToFloat(Text, settings);
+  const std::size_t last = Text.find_last_of(",.");
+  if (last == std::string_view::npos || Text[last] == separator) return StrToFloat(Text, settings);
   std::string text(Text);
-  text[last - 1] = separator;
+  text[last] = separator;
   return StrToFloat(text, settings);
 }
 

@@ -193,17 +193,13 @@ void TMethods::Direct_Copy(std::span<const Variant* const> Args, Variant& Result
 std::size_t TMethods::Spell_Copy(std::span<const Variant* const> Args, char* Into) {
   // The bytes Copy would make its text of, when they are few.
   const Variant& S = *Args[0];
-  if (const std::string* text = ShortAsciiText(S);
-      text && Args[1]->type() == varInteger && Args[2]->type() == varInteger) {
-    // A character a byte.
-    const std::string_view bytes = CharSpan(*text, static_cast<std::int32_t>(Args[1]->rawInt()),
-                                            static_cast<std::int32_t>(Args[2]->rawInt()), {nullptr, true});
-    if (bytes.size() > TDirectNative::kSpellRoom) return TDirectNative::kNotSpelled;
-    if (!bytes.empty()) std::memcpy(Into, bytes.data(), bytes.size());
-    return bytes.size();
-  }
   std::string holder;
-  const std::string_view bytes = CharSpan(TextOf(S, holder), IntOf(*Args[1]), IntOf(*Args[2]), CharPlacesOf(S));
+  const std::string* ascii = ShortAsciiText(S);
+  const std::string_view bytes = ascii && Args[1]->type() == varInteger && Args[2]->type() == varInteger
+                                     // A character a byte.
+                                     ? CharSpan(*ascii, static_cast<std::int32_t>(Args[1]->rawInt()),
+                                                static_cast<std::int32_t>(Args[2]->rawInt()), {nullptr, true})
+                                     : CharSpan(TextOf(S, holder), IntOf(*Args[1]), IntOf(*Args[2]), CharPlacesOf(S));
   if (bytes.size() > TDirectNative::kSpellRoom) return TDirectNative::kNotSpelled;
   if (!bytes.empty()) std::memcpy(Into, bytes.data(), bytes.size());
   return bytes.size();

@@ -154,8 +154,6 @@ void readCell(const TSqliteApi& Api, TSqlColumnKind Kind, sqlite3_stmt* Statemen
   if (Cell.Null) return;
   switch (Kind) {
     case TSqlColumnKind::Boolean: Cell.Integer = Api.valueInt64(value) != 0 ? 1 : 0; break;
-    case TSqlColumnKind::Integer: Cell.Integer = Api.valueInt64(value); break;
-    case TSqlColumnKind::Float: Cell.Float = Api.valueDouble(value); break;
     case TSqlColumnKind::Date:
     case TSqlColumnKind::Time:
     case TSqlColumnKind::DateTime: {
