@@ -454,7 +454,7 @@ void TVpCompiler::Run(Variant& Result) {
 void TVpCompiler::parseMainProgram() {
   MainProgram = new TUnitProc(this);
   Units.Add(MainProgram);
-  MainProgram->Tokens = ScanText(OnGetUnitSource("!"), "");
+  MainProgram->Tokens = ScanText(OnGetUnitSource("!"), "", true);
   Tokens = MainProgram->Tokens.get();
   parser_->ParseProgram();
 }
@@ -803,10 +803,11 @@ void TVpCompiler::Notification(TComponent* AComponent, TOperation Operation) {
 
 // --- scanning ----------------------------------------------------------------
 
-std::unique_ptr<TTokensList> TVpCompiler::ScanText(std::string Text, const std::string& AUnitName) {
-  TVpParser scanner(RussianKeywords, ZoLanguage);
-  scanner.TakeText(std::move(Text));
-  std::unique_ptr<TTokensList> list = scanner.Tokenize();
+std::unique_ptr<TTokensList> TVpCompiler::ScanText(std::string Text, const std::string& AUnitName, bool OnDemand) {
+  auto scanner = std::make_unique<TVpParser>(RussianKeywords, ZoLanguage);
+  scanner->TakeText(std::move(Text));
+  if (OnDemand && !scanner->HasProblems()) return TTokensList::OnDemand(std::move(scanner));
+  std::unique_ptr<TTokensList> list = scanner->Tokenize();
   if (!list->Problems.empty()) {
     TScopedValue<TTokensList*> current(Tokens, list.get());
     for (const TScanProblem& p : list->Problems) {

@@ -142,7 +142,10 @@ class TVpCompiler : public TComponent, public TRunState {
   // Scans Text with this compiler's keyword switch and dialect, reporting the
   // literals the scanner could not read.
   // Text is taken over: a program's text is not held twice while it is scanned.
-  std::unique_ptr<TTokensList> ScanText(std::string Text, const std::string& AUnitName);
+  // OnDemand: a text without such literals is scanned as the parser reads on,
+  // so a long program's tokens never all exist at once (its messages are the
+  // same either way: a text with such literals is scanned whole first).
+  std::unique_ptr<TTokensList> ScanText(std::string Text, const std::string& AUnitName, bool OnDemand = false);
 
   // The parser that turns this compiler's texts and native declarations into
   // its tables (core/parser.h).

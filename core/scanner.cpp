@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <limits>
+#include <optional>
 
 #include "core/ident_chars.h"
 #include "core/ident_object.h"
@@ -205,42 +206,96 @@ std::size_t withoutLastChar(std::string_view raw) {
   return last;
 }
 
+// The value of a character code's digits; none beyond 32 bits.
+std::optional<std::int32_t> charCodeValue(std::string_view Digits) {
+  std::int32_t n = 0;
+  const auto [end, ec] = std::from_chars(Digits.data(), Digits.data() + Digits.size(), n);
+  if (ec != std::errc() || end != Digits.data() + Digits.size()) return std::nullopt;
+  return n;
+}
+
+// Whether a number token of class Cls has a value.
+bool literalValid(std::uint8_t Cls, std::string_view Spelling) {
+  std::int64_t i;
+  double d;
+  return Cls == TVpParser::rcReal ? TryRealLiteral(Spelling, d) : TryIntLiteral(Spelling, i);
+}
+
 }  // namespace
 
 // --- TTokensList -------------------------------------------------------------
 
+TTokensList::TTokensList() = default;
+
+TTokensList::TTokensList(const TTokensList& Other) : TObject(Other) {
+  // A list still scanning is scanned to its end first: the copy has no scanner.
+  if (Other.source_) Other.scanTo(std::numeric_limits<std::int32_t>::max() - 1);
+  Problems = Other.Problems;
+  Index = Other.Index;
+  BodyFlag = Other.BodyFlag;
+  blocks_ = Other.blocks_;
+  count_ = Other.count_;
+  released_ = Other.released_;
+}
+
+TTokensList::~TTokensList() = default;
+
+std::unique_ptr<TTokensList> TTokensList::OnDemand(std::unique_ptr<TVpParser> Source) {
+  auto list = std::make_unique<TTokensList>();
+  if (Source->Text.empty()) return list;
+  Source->out_ = list.get();
+  list->source_ = std::move(Source);
+  list->scanTo(0);
+  return list;
+}
+
+void TTokensList::scanTo(std::int32_t I) const {
+  while (count_ <= I)
+    if (!source_->ScanOne()) {
+      source_.reset();  // the end token is in: the text is no longer needed
+      return;
+    }
+}
+
+void TTokensList::outOfBounds(std::int32_t I) { throw Exception("Index out of bounds. " + std::to_string(I)); }
+
 void TTokensList::Clear() {
   blocks_.clear();
+  spare_ = {};
   Problems.clear();
   count_ = released_ = 0;
+  source_.reset();
 }
 
 void TTokensList::Release(std::int32_t Before) {
   Before = std::min(Before, count_);
   if (Before <= released_) return;
   // Only whole blocks go; the tokens of a block partly passed wait for the rest.
-  for (std::int32_t b = released_ / kBlock; b < Before / kBlock; ++b)
-    std::vector<TTokenRec>().swap(blocks_[static_cast<std::size_t>(b)]);
+  for (std::int32_t b = released_ / kBlock; b < Before / kBlock; ++b) {
+    std::vector<TTokenRec>& block = blocks_[static_cast<std::size_t>(b)];
+    block.clear();
+    if (spare_.capacity() == 0) spare_.swap(block);
+    else std::vector<TTokenRec>().swap(block);
+  }
   released_ = Before;
 }
 
 std::int32_t TTokensList::Add(std::string Text, std::int32_t Code, std::int32_t Col, std::int32_t Line,
                               std::uint32_t Hash) {
-  // The first block grows as a small text needs; the others are made whole.
+  // The first block of a list scanned whole grows as a small text needs; the
+  // others are made whole, and a list scanned on demand makes all of them
+  // whole (the parser holds tokens while it reads on).
   if (count_ % kBlock == 0) {
     blocks_.emplace_back();
-    if (count_ > 0) blocks_.back().reserve(kBlock);
+    if (spare_.capacity() > 0) blocks_.back().swap(spare_);
+    else if (count_ > 0 || source_) blocks_.back().reserve(kBlock);
   }
   blocks_.back().push_back(TTokenRec{std::move(Text), Code, Col, Line, Hash});
   return count_++;
 }
 
-const TTokenRec& TTokensList::Get(std::int32_t I) const {
-  if (I < released_ || I >= count_) throw Exception("Index out of bounds. " + std::to_string(I));
-  return blocks_[static_cast<std::size_t>(I / kBlock)][static_cast<std::size_t>(I % kBlock)];
-}
-
 void TTokensList::Next() {
+  if (source_ && Index + 1 >= count_) scanTo(Index + 1);
   if (Index < Count() - 1) ++Index;
 }
 
@@ -253,11 +308,15 @@ void TTokensList::Prev() {
 TVpParser::TVpParser(bool ARussianKeywords, TZoLanguage ALanguage)
     : Tokens(std::make_unique<TTokensList>()), RussianKeywords(ARussianKeywords), Language(ALanguage) {}
 
-void TVpParser::SetText(std::string_view S) {
-  Text.clear();
+void TVpParser::Restart() {
   TokenStart = TokenEnd = LineStart = columnPos_ = 0;
   columnCount_ = 0;
   Line = 0;
+}
+
+void TVpParser::SetText(std::string_view S) {
+  Text.clear();
+  Restart();
   if (S.empty()) return;
   Text.reserve(S.size() + 1);
   Text.assign(S);
@@ -472,7 +531,7 @@ std::int32_t TVpParser::TokenColumn() {
 }
 
 void TVpParser::AddProblem(std::int32_t Code, std::string Param) {
-  Tokens->Problems.push_back(TScanProblem{Tokens->Count() - 1, Code, std::move(Param)});
+  out_->Problems.push_back(TScanProblem{out_->Count() - 1, Code, std::move(Param)});
 }
 
 std::int32_t WordCode(std::string_view Written, const std::string& Lower, std::uint32_t Hash, bool RussianKeywords) {
@@ -487,7 +546,7 @@ void TVpParser::AddWord() {
   const std::string_view written = std::string_view(Text).substr(TokenStart, TokenEnd - TokenStart);
   const std::string lower = LowerName(written);
   const std::uint32_t h = NameHash(lower);
-  Tokens->Add(std::string(written), WordCode(written, lower, h, RussianKeywords), TokenColumn(), Line, h);
+  out_->Add(std::string(written), WordCode(written, lower, h, RussianKeywords), TokenColumn(), Line, h);
 }
 
 void TVpParser::AddQuoted() {
@@ -497,48 +556,62 @@ void TVpParser::AddQuoted() {
   raw = quoteClosed_ ? raw.substr(0, raw.size() - 1) : raw.substr(0, withoutLastChar(raw));
   std::string value = unquote(raw);
   const std::int32_t code = value.size() == 1 ? tcChar : tcString;
-  Tokens->Add(std::move(value), code, TokenColumn(), Line, 0);
+  out_->Add(std::move(value), code, TokenColumn(), Line, 0);
 }
 
 void TVpParser::AddCharCode() {
   const std::string_view digits = std::string_view(Text).substr(TokenStart, TokenEnd - TokenStart);
-  std::int32_t n = 0;
-  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-  if (ec != std::errc() || end != digits.data() + digits.size()) {
-    Tokens->Add(std::string(), tcChar, TokenColumn(), Line, 0);
+  const std::optional<std::int32_t> n = charCodeValue(digits);
+  if (!n) {
+    out_->Add(std::string(), tcChar, TokenColumn(), Line, 0);
     std::string param = "#";
     param.append(digits);
     AddProblem(msgBadCharacter, std::move(param));
     return;
   }
-  Tokens->Add(std::string(1, static_cast<char>(n & 0xFF)), tcChar, TokenColumn(), Line, 0);
+  out_->Add(std::string(1, static_cast<char>(*n & 0xFF)), tcChar, TokenColumn(), Line, 0);
 }
 
 std::unique_ptr<TTokensList> TVpParser::Tokenize() {
   if (!Tokens) Tokens = std::make_unique<TTokensList>();
   if (Text.empty()) return std::move(Tokens);
-  for (;;) {
-    const std::uint8_t cls = NextToken();
-    const std::string_view spelling = std::string_view(Text).substr(TokenStart, TokenEnd - TokenStart);
-    switch (cls) {
-      case rcEnd: Tokens->Add(std::string(), tcEOF, TokenColumn(), Line, 0); return std::move(Tokens);
-      case rcSymbol: Tokens->Add(std::string(spelling), SymbolCode(spelling), TokenColumn(), Line, 0); break;
-      case rcWord: AddWord(); break;
-      case rcInteger:
-      case rcHex:
-      case rcReal: {
-        Tokens->Add(std::string(spelling), cls == rcReal ? tcReal : tcInteger, TokenColumn(), Line, 0);
-        std::int64_t i;
-        double d;
-        if (cls == rcReal ? !TryRealLiteral(spelling, d) : !TryIntLiteral(spelling, i))
-          AddProblem(msgOwnText, "Ошибочное число '" + std::string(spelling) + "'");
-        break;
-      }
-      case rcQuoted: AddQuoted(); break;
-      case rcCharCode: AddCharCode(); break;
-      case rcBareHash: Tokens->Add(std::string(), tcUnknown, TokenColumn(), Line, 0); break;
-    }
+  out_ = Tokens.get();
+  while (ScanOne()) {
   }
+  out_ = nullptr;
+  return std::move(Tokens);
+}
+
+bool TVpParser::ScanOne() {
+  const std::uint8_t cls = NextToken();
+  const std::string_view spelling = std::string_view(Text).substr(TokenStart, TokenEnd - TokenStart);
+  switch (cls) {
+    case rcEnd: out_->Add(std::string(), tcEOF, TokenColumn(), Line, 0); return false;
+    case rcSymbol: out_->Add(std::string(spelling), SymbolCode(spelling), TokenColumn(), Line, 0); break;
+    case rcWord: AddWord(); break;
+    case rcInteger:
+    case rcHex:
+    case rcReal: {
+      out_->Add(std::string(spelling), cls == rcReal ? tcReal : tcInteger, TokenColumn(), Line, 0);
+      if (!literalValid(cls, spelling)) AddProblem(msgOwnText, "Ошибочное число '" + std::string(spelling) + "'");
+      break;
+    }
+    case rcQuoted: AddQuoted(); break;
+    case rcCharCode: AddCharCode(); break;
+    case rcBareHash: out_->Add(std::string(), tcUnknown, TokenColumn(), Line, 0); break;
+  }
+  return true;
+}
+
+bool TVpParser::HasProblems() {
+  bool found = false;
+  for (std::uint8_t cls; !found && (cls = NextToken()) != rcEnd;) {
+    const std::string_view spelling = std::string_view(Text).substr(TokenStart, TokenEnd - TokenStart);
+    if (cls == rcInteger || cls == rcHex || cls == rcReal) found = !literalValid(cls, spelling);
+    else if (cls == rcCharCode) found = !charCodeValue(spelling);
+  }
+  Restart();
+  return found;
 }
 
 // --- literal values ----------------------------------------------------------

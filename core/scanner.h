@@ -1,5 +1,7 @@
-// The scanner: turns one source text into a token list in a single pass, so the
-// parser's look-ahead and backtracking only ever move a cursor over the list.
+// The scanner: turns one source text into a token list, so the parser's
+// look-ahead and backtracking only ever move a cursor over the list. A list is
+// either scanned whole at once, or scanned as the parser reads on (a long
+// program's tokens then never all exist at the same time).
 #pragma once
 
 #include <cstddef>
@@ -140,22 +142,38 @@ struct TScanProblem {
   std::string Param;
 };
 
+class TVpParser;
+
 class TTokensList : public TObject {
  public:
+  TTokensList();
+  // A copy of a list scanned whole.
+  TTokensList(const TTokensList& Other);
+  TTokensList& operator=(const TTokensList&) = delete;
+  ~TTokensList() override;
+  // A list that Source fills as its tokens are asked for; Source has its text
+  // and found no problem in it.
+  static std::unique_ptr<TTokensList> OnDemand(std::unique_ptr<TVpParser> Source);
+
   std::vector<TScanProblem> Problems;
   std::int32_t Index = 0;     // the parser's cursor
   std::int32_t BodyFlag = 0;  // set and read only by the parser
 
   void Clear();
   std::int32_t Add(std::string Text, std::int32_t Code, std::int32_t Col, std::int32_t Line, std::uint32_t Hash);
-  // Released tokens count: indices stay those the scanner gave.
+  // The tokens scanned so far, released ones included: indices stay those the
+  // scanner gave. A list scanned on demand holds at least its first token.
   std::int32_t Count() const { return count_; }
   // Frees the tokens before index Before, which the parser has left for good
   // (a program of many routines need not hold all its tokens at once).
   void Release(std::int32_t Before);
   // Raise Exception "Index out of bounds. N" outside the list or on a
   // released token.
-  const TTokenRec& Get(std::int32_t I) const;
+  const TTokenRec& Get(std::int32_t I) const {
+    if (I >= count_ && source_) scanTo(I);
+    if (I < released_ || I >= count_) outOfBounds(I);
+    return blocks_[static_cast<std::size_t>(I / kBlock)][static_cast<std::size_t>(I % kBlock)];
+  }
   const TTokenRec& Current() const { return Get(Index); }
   const TTokenRec& PeekNext() const { return Get(Index + 1); }
   // The cursor never leaves the list: Next stays on the last token, Prev on 0.
@@ -166,10 +184,18 @@ class TTokensList : public TObject {
   // The tokens in blocks of kBlock, so that releasing the front gives memory
   // back and leaves the others where they are (a released block is empty),
   // and the table of blocks stays small beside the tokens.
+  // A block once made is never resized, so a token's address holds while the
+  // list grows; a released block is kept for the next one to fill.
   static constexpr std::int32_t kBlock = 512;
-  std::vector<std::vector<TTokenRec>> blocks_;
-  std::int32_t count_ = 0;
+  [[noreturn]] static void outOfBounds(std::int32_t I);
+  // Scans on until token I exists or the text ends.
+  void scanTo(std::int32_t I) const;
+  // Scanning on demand adds to a list the parser sees as const.
+  mutable std::vector<std::vector<TTokenRec>> blocks_;
+  mutable std::vector<TTokenRec> spare_;
+  mutable std::int32_t count_ = 0;
   std::int32_t released_ = 0;
+  mutable std::unique_ptr<TVpParser> source_;
 };
 
 class TVpParser : public TObject {
@@ -194,6 +220,11 @@ class TVpParser : public TObject {
   void TakeText(std::string&& S);
   // Scans the whole text once; the list passes to the caller.
   std::unique_ptr<TTokensList> Tokenize();
+  // Scans the text for the literals whose values cannot be had, without
+  // keeping any token, and starts over at its beginning.
+  bool HasProblems();
+  // Adds the next token to the list being filled; false once the end token is in.
+  bool ScanOne();
   virtual std::uint8_t NextToken();
 
   std::string Text;  // the source with one NUL appended; scanning stops at the first NUL
@@ -220,6 +251,11 @@ class TVpParser : public TObject {
   void AddCharCode();
   void AddProblem(std::int32_t Code, std::string Param);
 
+  void Restart();
+
+  // The list tokens go to: Tokens, or the list this scanner fills on demand.
+  TTokensList* out_ = nullptr;
+  friend class TTokensList;
   bool quoteClosed_ = false;
   // Characters counted so far on the current line, up to columnPos_.
   std::size_t columnPos_ = 0;

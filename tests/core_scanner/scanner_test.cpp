@@ -15,6 +15,13 @@ std::unique_ptr<TTokensList> scan(std::string_view text, TZoLanguage lang = slPa
 }
 
 // Tokens as "code:text", blank separated; the end token shows as "0:".
+// The same text scanned as a reader asks for its tokens.
+std::unique_ptr<TTokensList> scanOnDemand(std::string_view text, TZoLanguage lang = slPascal, bool russian = false) {
+  auto p = std::make_unique<TVpParser>(russian, lang);
+  p->SetText(text);
+  return TTokensList::OnDemand(std::move(p));
+}
+
 std::string render(const TTokensList& l) {
   std::string s;
   for (std::int32_t i = 0; i < l.Count(); ++i) {
@@ -47,6 +54,13 @@ class TokenTable : public ::testing::TestWithParam<Case> {};
 TEST_P(TokenTable, GivesTheTokens) {
   const Case& c = GetParam();
   EXPECT_EQ(render(*scan(c.text, c.lang, c.russian)), c.tokens) << "input: " << c.text;
+  // Read on with the cursor, as the parser reads: the same tokens, the same
+  // positions.
+  auto whole = scan(c.text, c.lang, c.russian);
+  auto lazy = scanOnDemand(c.text, c.lang, c.russian);
+  while (lazy->Count() > 0 && lazy->Current().Code != tcEOF) lazy->Next();
+  EXPECT_EQ(render(*lazy), c.tokens) << "input: " << c.text;
+  EXPECT_EQ(positions(*lazy), positions(*whole)) << "input: " << c.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -232,6 +246,50 @@ TEST(TokensList, ReleasingAcrossBlocksKeepsEveryTokenAfterTheCut) {
   EXPECT_EQ(l->Get(3000).Code, tcEOF);
   EXPECT_EQ(l->Add("x", tcIdentifier, 0, 0, 0), 3001);
   EXPECT_EQ(l->Get(3001).Text, "x");
+}
+
+TEST(TokensList, ScannedOnDemandAsTheCursorMovesAndReleases) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "w" + std::to_string(i) + (i % 7 == 0 ? "\n" : " ");
+  auto l = scanOnDemand(text);
+  EXPECT_EQ(l->Count(), 1);  // the first token only, so an empty text differs from one of comments
+  EXPECT_EQ(scanOnDemand("")->Count(), 0);
+  EXPECT_EQ(render(*scanOnDemand("{ x }")), "0:");
+  // A token held while the list grows keeps its place.
+  const TTokenRec& first = l->Current();
+  EXPECT_EQ(l->PeekNext().Text, "w1");
+  for (int i = 0; i < 1500; ++i) l->Next();
+  EXPECT_EQ(first.Text, "w0");
+  EXPECT_EQ(l->Current().Text, "w1500");
+  EXPECT_EQ(l->Current().Line, 1500 / 7 + 1);
+  l->Release(l->Index);
+  EXPECT_THROW(l->Get(1023), Exception);
+  // Backtracking within what is kept, then on to the end, where the cursor stays.
+  const std::int32_t at = l->Index;
+  for (int i = 0; i < 600; ++i) l->Next();
+  l->Index = at;
+  EXPECT_EQ(l->Current().Text, "w1500");
+  EXPECT_EQ(l->Get(2999).Text, "w2999");
+  for (int i = 0; i < 2000; ++i) l->Next();
+  EXPECT_EQ(l->Index, 3000);
+  EXPECT_EQ(l->Current().Code, tcEOF);
+  EXPECT_THROW(l->PeekNext(), Exception);
+  // A copy of a list still being scanned has every token.
+  auto partly = scanOnDemand("a b c");
+  EXPECT_EQ(render(TTokensList(*partly)), "1:a 1:b 1:c 0:");
+}
+
+TEST(Scanner, FindsProblemsWithoutKeepingTokensAndStartsOver) {
+  for (const char* bad : {"x := 1e;", "s := #99999999999;", "a\n{ c }\n $ b"}) {
+    TVpParser p(false, slPascal);
+    p.SetText(bad);
+    EXPECT_TRUE(p.HasProblems()) << bad;
+    EXPECT_EQ(render(*p.Tokenize()), render(*scan(bad))) << bad;
+  }
+  TVpParser p(false, slPascal);
+  p.SetText("x := '1e' { 1e } // #99999999999\n 1.5");
+  EXPECT_FALSE(p.HasProblems());
+  EXPECT_EQ(p.Tokenize()->Get(3).Line, 1);
 }
 
 TEST(Scanner, TokenListOutlivesTheScanner) {

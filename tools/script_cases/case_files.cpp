@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -35,9 +34,16 @@ std::vector<TScriptCase> FindScriptCases(const std::filesystem::path& Path) {
 
 std::optional<std::string> ReadCaseFile(const std::filesystem::path& Path) {
   if (!std::filesystem::exists(Path)) return std::nullopt;
-  std::ifstream in(Path, std::ios::binary);
+  std::ifstream in(Path, std::ios::binary | std::ios::ate);
   if (!in.is_open()) throw std::runtime_error(Path.string() + ": cannot be read");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  // Read in one piece into storage with a byte to spare, so the compiler can
+  // take the text over and end it without copying it.
+  const std::streamoff size = in.tellg();
+  std::string text;
+  text.reserve(static_cast<std::size_t>(std::max<std::streamoff>(size, 0)) + 1);
+  text.resize(static_cast<std::size_t>(std::max<std::streamoff>(size, 0)));
+  in.seekg(0);
+  if (!in.read(text.data(), static_cast<std::streamsize>(text.size())))
+    throw std::runtime_error(Path.string() + ": cannot be read");
+  return text;
 }
