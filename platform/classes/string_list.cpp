@@ -129,8 +129,10 @@ int TStrings::IndexOfObject(TObject* AObject) const {
 int TStrings::CompareStrings(const std::string& S1, const std::string& S2) const { return AnsiCompareText(S1, S2); }
 
 std::string TStrings::Text() const {
+  // The lines are read where the list keeps them, not copied out one by one.
+  std::string scratch;
   std::string out;
-  for (int i = 0; i < Count(); ++i) out.append(Get(i)).append(LineBreak);
+  for (int i = 0; i < Count(); ++i) out.append(GetView(i, scratch)).append(LineBreak);
   return out;
 }
 
@@ -347,8 +349,9 @@ void TStrings::SaveToStream(TStream* Stream, TEncoding* AEncoding) const {
   // long list is not held once more as one text (nor twice, text and bytes).
   std::string buffer;
   buffer.reserve(kSaveBufferBytes + 256);
+  std::string scratch;
   for (int i = 0; i < Count(); ++i) {
-    buffer.append(Get(i)).append(LineBreak);
+    buffer.append(GetView(i, scratch)).append(LineBreak);
     if (buffer.size() >= kSaveBufferBytes) {
       Stream->WriteBytes(buffer);
       buffer.clear();
