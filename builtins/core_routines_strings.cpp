@@ -126,9 +126,6 @@ bool AsciiArg(const Variant& V, std::string_view Bytes) {
   return V.isString() ? Variant::Heap::AsciiText(V) : IsAsciiBytes(Bytes);
 }
 
-// Texts up to this many bytes are searched for one byte by a plain loop.
-constexpr std::size_t kShortSearch = 48;
-
 // Counted in UTF-16 units, as the wide-text search does. Valid UTF-8 is
 // searched as it is: a match of whole characters starts at the same character
 // in either form, and the units before it are counted from the bytes. Invalid
@@ -139,15 +136,8 @@ constexpr std::size_t kShortSearch = 48;
 // or non-ASCII bytes stand before the character: the general way decides.
 inline std::int32_t asciiCharPos(std::string_view sub, const Variant& Str, std::string_view str) {
   if (sub.size() != 1 || static_cast<unsigned char>(sub[0]) >= 0x80) return -1;
-  // A field of a line ends a few bytes on: the loop finds it before the
-  // library's search has set up.
-  std::size_t at = 0;
-  if (str.size() <= kShortSearch) {
-    while (at < str.size() && str[at] != sub[0]) ++at;
-    if (at == str.size()) return 0;
-  } else if ((at = str.find(sub[0])) == std::string_view::npos) {
-    return 0;
-  }
+  const std::size_t at = str.find(sub[0]);
+  if (at == std::string_view::npos) return 0;
   return AsciiArg(Str, str) || IsAsciiBytes(str.substr(0, at)) ? static_cast<std::int32_t>(at + 1) : -1;
 }
 

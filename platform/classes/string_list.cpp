@@ -517,7 +517,10 @@ std::string_view TStringList::TItems::adopt(std::string&& Value) {
 }
 
 void TStringList::TItems::insertShared(std::size_t Index, std::string_view S, std::uint64_t Key) {
-  place(Index, {S.data(), S.size() << 1}, Key);
+  const Entry entry{S.data(), S.size() << 1};
+  // Loading a plain list adds at the end, with no key or object to place.
+  if (Index == entries_.size() && Key == 0 && keys_.empty() && objects_.empty()) entries_.push_back(entry);
+  else place(Index, entry, Key);
   ++shared_;
 }
 
