@@ -41,6 +41,7 @@ class TMethods : public TMethodsDef {
   Variant Call_StrToInt64(TObject* Instance, Variant& Params);
   Variant Call_StrToFloat(TObject* Instance, Variant& Params);
   static void Direct_StrToFloat(std::span<const Variant* const> Args, Variant& Result);
+  static void Bytes_StrToFloat(std::string_view Text, Variant& Result);
   Variant Call_StrToDate(TObject* Instance, Variant& Params);
   Variant Call_StrToTime(TObject* Instance, Variant& Params);
   Variant Call_StrToDateTime(TObject* Instance, Variant& Params);

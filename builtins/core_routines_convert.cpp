@@ -132,6 +132,7 @@ void TMethods::Direct_StrToFloat(std::span<const Variant* const> Args, Variant& 
   std::string holder;
   Result = Variant(strToFloat(TextOf(*Args[0], holder)));
 }
+void TMethods::Bytes_StrToFloat(std::string_view Text, Variant& Result) { Result = Variant(strToFloat(Text)); }
 
 Variant TMethods::Call_StrToDate(TObject*, Variant& Params) {
   return DateResult(StrToDate(TextArg(Params, 0), SettingsArg(Params)));

@@ -97,10 +97,10 @@ enum class TCallWay : std::uint8_t {
 //   its arguments and spells from them, or, when it cannot, leaves the value
 //   the routine gives (kComputed; recursion_texts.pas). Any other call
 //   answers kNotSpelled and the sum evaluates it.
-//   StrToInt's direct way (TDirectNative::FromBytes) asks its one argument
-//   the same, with the same room, and reads the bytes spelled; a value it
-//   computed or a call that cannot spell is read as any argument.
-//   text_to_integer_cuts.pas.
+//   StrToInt's and StrToFloat's direct ways (TDirectNative::FromBytes) ask
+//   their one argument the same, with the same room, and read the bytes
+//   spelled; a value it computed or a call that cannot spell is read as any
+//   argument. text_to_integer_cuts.pas, text_to_float_cuts.pas.
 // - TIndexedPropCaller: a native indexed property with a ReadAt read at one
 //   index that is an Integer hands the index over without an argument array
 //   (Lines[I]); any other index takes the Getter. string_list_lines_read.pas.

@@ -129,8 +129,10 @@ int TStrings::IndexOfObject(TObject* AObject) const {
 int TStrings::CompareStrings(const std::string& S1, const std::string& S2) const { return AnsiCompareText(S1, S2); }
 
 std::string TStrings::Text() const {
+  // The lines are read where the list keeps them, not copied out one by one.
+  std::string scratch;
   std::string out;
-  for (int i = 0; i < Count(); ++i) out.append(Get(i)).append(LineBreak);
+  for (int i = 0; i < Count(); ++i) out.append(GetView(i, scratch)).append(LineBreak);
   return out;
 }
 
@@ -347,8 +349,9 @@ void TStrings::SaveToStream(TStream* Stream, TEncoding* AEncoding) const {
   // long list is not held once more as one text (nor twice, text and bytes).
   std::string buffer;
   buffer.reserve(kSaveBufferBytes + 256);
+  std::string scratch;
   for (int i = 0; i < Count(); ++i) {
-    buffer.append(Get(i)).append(LineBreak);
+    buffer.append(GetView(i, scratch)).append(LineBreak);
     if (buffer.size() >= kSaveBufferBytes) {
       Stream->WriteBytes(buffer);
       buffer.clear();
@@ -407,14 +410,14 @@ void TStrings::DefineProperties(TFiler* Filer) {
 
 // ---- TStringList
 
-TStringList::TItems::Entry TStringList::TItems::makeOwned(std::string_view S, TObject* Obj, std::uint64_t Key) {
+TStringList::TItems::Entry TStringList::TItems::makeOwned(std::string_view S) {
   char* block = nullptr;
   if (!S.empty()) {
     block = static_cast<char*>(std::malloc(S.size()));
     if (!block) throw std::bad_alloc();
     std::memcpy(block, S.data(), S.size());
   }
-  return {block, S.size() << 1 | 1, Obj, Key};
+  return {block, S.size() << 1 | 1};
 }
 
 void TStringList::TItems::release(const Entry& AEntry) noexcept {
@@ -427,14 +430,14 @@ void TStringList::TItems::release(const Entry& AEntry) noexcept {
   }
 }
 
-TStringList::TItems::TItems(const TItems& Other) {
+TStringList::TItems::TItems(const TItems& Other) : keys_(Other.keys_), objects_(Other.objects_) {
   entries_.reserve(Other.entries_.size());
   // A constructor that throws runs no destructor: the copies made so far go here.
   TScopeExit undo([this] { clear(); });
   if (Other.text_) text_ = new std::string(*Other.text_);
   for (const Entry& entry : Other.entries_) {
     if (entry.owned()) {
-      entries_.push_back(makeOwned(entry.text(), entry.obj, entry.key));
+      entries_.push_back(makeOwned(entry.text()));
       continue;
     }
     // The same stretch of the copied text.
@@ -450,17 +453,53 @@ TStringList::TItems::TItems(const TItems& Other) {
   undo.Dismiss();
 }
 
-void TStringList::TItems::insert(std::size_t Index, std::string_view S, std::uint64_t Key) {
-  const Entry entry = makeOwned(S, nullptr, Key);
+void TStringList::TItems::setObject(std::size_t Index, TObject* AObject) {
+  if (objects_.empty()) {
+    if (!AObject) return;
+    objects_.assign(entries_.size(), nullptr);
+  }
+  objects_[Index] = AObject;
+}
+
+void TStringList::TItems::setKey(std::size_t Index, std::uint64_t Key) {
+  if (keys_.empty()) {
+    if (Key == 0) return;
+    keys_.assign(entries_.size(), 0);
+  }
+  keys_[Index] = Key;
+}
+
+void TStringList::TItems::place(std::size_t Index, const Entry& AEntry, std::uint64_t Key) {
+  const auto at = [Index](auto& Side) { return Side.begin() + std::ptrdiff_t(Index); };
+  bool keyed = false, objected = false;
   try {
-    entries_.insert(entries_.begin() + std::ptrdiff_t(Index), entry);
+    if (Key != 0 && keys_.empty()) keys_.assign(entries_.size(), 0);
+    if (!keys_.empty()) {
+      keys_.insert(at(keys_), Key);
+      keyed = true;
+    }
+    if (!objects_.empty()) {
+      objects_.insert(at(objects_), nullptr);
+      objected = true;
+    }
+    // Loading adds at the end.
+    if (Index == entries_.size()) entries_.push_back(AEntry);
+    else entries_.insert(at(entries_), AEntry);
   } catch (...) {
-    std::free(const_cast<char*>(entry.data));
+    if (keyed) keys_.erase(at(keys_));
+    if (objected) objects_.erase(at(objects_));
+    if (AEntry.owned()) std::free(const_cast<char*>(AEntry.data));
     throw;
   }
 }
 
+void TStringList::TItems::insert(std::size_t Index, std::string_view S, std::uint64_t Key) {
+  place(Index, makeOwned(S), Key);
+}
+
 void TStringList::TItems::reserve(std::size_t Count) {
+  if (!keys_.empty()) keys_.reserve(Count);
+  if (!objects_.empty()) objects_.reserve(Count);
   if (Count <= entries_.capacity()) return;
   entries_.reserve(Count);
   // The entries of a long list are filled right after: in large pages.
@@ -478,29 +517,44 @@ std::string_view TStringList::TItems::adopt(std::string&& Value) {
 }
 
 void TStringList::TItems::insertShared(std::size_t Index, std::string_view S, std::uint64_t Key) {
-  const Entry entry{S.data(), S.size() << 1, nullptr, Key};
-  // Loading adds at the end.
-  if (Index == entries_.size()) entries_.push_back(entry);
-  else entries_.insert(entries_.begin() + std::ptrdiff_t(Index), entry);
+  const Entry entry{S.data(), S.size() << 1};
+  // Loading a plain list adds at the end, with no key or object to place.
+  if (Index == entries_.size() && Key == 0 && keys_.empty() && objects_.empty()) entries_.push_back(entry);
+  else place(Index, entry, Key);
   ++shared_;
 }
 
 void TStringList::TItems::replace(std::size_t Index, std::string_view S, std::uint64_t Key) {
-  Entry& entry = entries_[Index];
-  const Entry line = makeOwned(S, entry.obj, Key);
-  release(entry);
-  entry = line;
+  const Entry line = makeOwned(S);
+  try {
+    setKey(Index, Key);
+  } catch (...) {
+    std::free(const_cast<char*>(line.data));
+    throw;
+  }
+  release(entries_[Index]);
+  entries_[Index] = line;
 }
 
 void TStringList::TItems::erase(std::size_t Index) {
   release(entries_[Index]);
   entries_.erase(entries_.begin() + std::ptrdiff_t(Index));
+  if (!keys_.empty()) keys_.erase(keys_.begin() + std::ptrdiff_t(Index));
+  if (!objects_.empty()) objects_.erase(objects_.begin() + std::ptrdiff_t(Index));
+}
+
+void TStringList::TItems::swap(std::size_t Index1, std::size_t Index2) {
+  std::swap(entries_[Index1], entries_[Index2]);
+  if (!keys_.empty()) std::swap(keys_[Index1], keys_[Index2]);
+  if (!objects_.empty()) std::swap(objects_[Index1], objects_[Index2]);
 }
 
 void TStringList::TItems::clear() noexcept {
   for (const Entry& entry : entries_)
     if (entry.owned()) std::free(const_cast<char*>(entry.data));
   entries_.clear();
+  keys_.clear();
+  objects_.clear();
   delete text_;
   text_ = nullptr;
   shared_ = 0;
@@ -619,13 +673,13 @@ void TStringList::PutObject(int Index, TObject* AObject) {
 void TStringList::Insert(int Index, const std::string& S) {
   if (sorted_) Error("Operation not allowed on sorted list", 0);
   checkIndex(Index, Count() + 1);
-  insertItem(Index, S);
+  insertItem(Index, S, false, keyOf(S));
 }
 
-void TStringList::insertItem(int Index, std::string_view S, bool Shared) {
+void TStringList::insertItem(int Index, std::string_view S, bool Shared, std::uint64_t Key) {
   Changing();
-  if (Shared) items_.insertShared(std::size_t(Index), S, keyOf(S));
-  else items_.insert(std::size_t(Index), S, keyOf(S));
+  if (Shared) items_.insertShared(std::size_t(Index), S, Key);
+  else items_.insert(std::size_t(Index), S, Key);
   LineInserted(Index);
   Changed();
 }
@@ -654,11 +708,13 @@ int TStringList::Add(const std::string& S) { return addLine(S, false); }
 
 int TStringList::addLine(std::string_view S, bool Shared) {
   int index = Count();
-  if (sorted_ && find(S, index)) {
+  // The key the search works out is the one the line keeps.
+  const std::uint64_t key = keyOf(S);
+  if (sorted_ && find(S, key, index)) {
     if (Duplicates == dupIgnore) return index;
     if (Duplicates == dupError) Error("String list does not allow duplicates", 0);
   }
-  insertItem(index, S, Shared);
+  insertItem(index, S, Shared, key);
   return index;
 }
 
@@ -687,9 +743,12 @@ bool TStringList::Find(const std::string& S, int& Index) const { return find(S, 
 
 bool TStringList::find(std::string_view S, int& Index) const {
   if (!sorted_) throw EListError("Cannot use find on unsorted list");
+  return find(S, keyOf(S), Index);
+}
+
+bool TStringList::find(std::string_view S, std::uint64_t key, int& Index) const {
   // The first position whose line is not below S; keys that differ decide
   // without the texts.
-  const std::uint64_t key = keyOf(S);
   // Alike whole keys stand for equal lines.
   const bool whole = key && wholeKey(key);
   auto below = [&](std::size_t At) {

@@ -166,22 +166,28 @@ class VELKO_SHARED TStringList : public TStrings {
   virtual void LinesCleared() {}
 
  private:
-  // The lines in order, each an entry of its bytes, object and order key
-  // (see orderKey), so a search mostly compares keys and only goes to the
-  // texts where they tie. A line's bytes are a heap block of its own, or a
-  // stretch of the text the list was loaded from, which the list keeps whole
-  // while some line points into it: a loaded file is not one allocation a
-  // line. Writing such a line gives it a block of its own.
+  // The lines in order, each an entry of its bytes, beside its object and
+  // order key (see orderKey), so a search mostly compares keys and only goes
+  // to the texts where they tie. Objects and keys are side arrays made when
+  // the first object is set or the first key is not 0 (a sorted list): a long
+  // list of plain lines is 16 bytes a line. A line's bytes are a heap block
+  // of its own, or a stretch of the text the list was loaded from, which the
+  // list keeps whole while some line points into it: a loaded file is not one
+  // allocation a line. Writing such a line gives it a block of its own.
   class TItems {
    public:
     TItems() = default;
     TItems(const TItems& Other);
     TItems(TItems&& Other) noexcept
         : entries_(std::exchange(Other.entries_, {})),
+          keys_(std::exchange(Other.keys_, {})),
+          objects_(std::exchange(Other.objects_, {})),
           text_(std::exchange(Other.text_, nullptr)),
           shared_(std::exchange(Other.shared_, 0)) {}
     TItems& operator=(TItems Other) noexcept {
       std::swap(entries_, Other.entries_);
+      std::swap(keys_, Other.keys_);
+      std::swap(objects_, Other.objects_);
       std::swap(text_, Other.text_);
       std::swap(shared_, Other.shared_);
       return *this;
@@ -190,10 +196,10 @@ class VELKO_SHARED TStringList : public TStrings {
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
     std::string_view text(std::size_t Index) const { return entries_[Index].text(); }
-    TObject* object(std::size_t Index) const { return entries_[Index].obj; }
-    void setObject(std::size_t Index, TObject* AObject) { entries_[Index].obj = AObject; }
-    std::uint64_t key(std::size_t Index) const { return entries_[Index].key; }
-    void setKey(std::size_t Index, std::uint64_t Key) { entries_[Index].key = Key; }
+    TObject* object(std::size_t Index) const { return objects_.empty() ? nullptr : objects_[Index]; }
+    void setObject(std::size_t Index, TObject* AObject);
+    std::uint64_t key(std::size_t Index) const { return keys_.empty() ? 0 : keys_[Index]; }
+    void setKey(std::size_t Index, std::uint64_t Key);
     void reserve(std::size_t Count);
     void insert(std::size_t Index, std::string_view S, std::uint64_t Key);
     // Keeps Value as the text lines may point into (the list holds none);
@@ -204,7 +210,7 @@ class VELKO_SHARED TStringList : public TStrings {
     // The line at Index becomes S, its object kept.
     void replace(std::size_t Index, std::string_view S, std::uint64_t Key);
     void erase(std::size_t Index);
-    void swap(std::size_t Index1, std::size_t Index2) { std::swap(entries_[Index1], entries_[Index2]); }
+    void swap(std::size_t Index1, std::size_t Index2);
     void clear() noexcept;
 
    private:
@@ -213,15 +219,19 @@ class VELKO_SHARED TStringList : public TStrings {
       // The size shifted left, the low bit set when data is a block of the
       // line's own.
       std::size_t sizeOwned;
-      TObject* obj;
-      std::uint64_t key;
       std::string_view text() const { return {data, sizeOwned >> 1}; }
       bool owned() const { return sizeOwned & 1; }
     };
-    static Entry makeOwned(std::string_view S, TObject* Obj, std::uint64_t Key);
+    static Entry makeOwned(std::string_view S);
+    // Puts Entry at Index with its key (and no object); on failure frees
+    // what the entry owns and leaves the lines as they were.
+    void place(std::size_t Index, const Entry& AEntry, std::uint64_t Key);
     // Frees the entry's own block, or lets go of the adopted text.
     void release(const Entry& AEntry) noexcept;
     std::vector<Entry> entries_;
+    // Empty, or one for each entry.
+    std::vector<std::uint64_t> keys_;
+    std::vector<TObject*> objects_;
     // The adopted text (held by pointer: its bytes stay where they are when
     // the list is moved) and how many lines point into it.
     std::string* text_ = nullptr;
@@ -229,10 +239,12 @@ class VELKO_SHARED TStringList : public TStrings {
   };
   std::uint64_t keyOf(std::string_view S) const;
   int compare(std::string_view S1, std::string_view S2) const;
-  void insertItem(int Index, std::string_view S, bool Shared = false);
+  void insertItem(int Index, std::string_view S, bool Shared, std::uint64_t Key);
   // Add, the line a block of its own or (Shared) a part of the adopted text.
   int addLine(std::string_view S, bool Shared);
   bool find(std::string_view S, int& Index) const;
+  // find in a sorted list, given S's key.
+  bool find(std::string_view S, std::uint64_t Key, int& Index) const;
   void quickSort(int L, int R);
   TItems items_;
   bool sorted_ = false;

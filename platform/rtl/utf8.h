@@ -58,6 +58,9 @@ class TUtf8Index {
   // when it cannot (a text that was not valid UTF-8 may end in a sequence the
   // added bytes complete): the index is then to be made again.
   bool Extend(std::string_view s, std::size_t From);
+  // Extend for an ASCII index whose text grew by bytes known to be ASCII: it
+  // is now Size bytes (characters) long.
+  void GrewAscii(std::size_t Size) noexcept { length_ = Size; }
   // UTF8CharToByteIndex for the text the index was made of.
   std::size_t ByteOf(std::string_view s, std::size_t charIndex) const {
     if (charIndex <= 1) return 0;

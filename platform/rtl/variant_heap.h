@@ -133,10 +133,17 @@ struct Variant::Heap::Text final : Variant::Heap {
   // index it has takes in the characters added, so the length and places of
   // a text built up by appending stay known.
   void grew(std::size_t From) {
-    if (ascii_.load(std::memory_order_relaxed) == kAscii && !IsAsciiBytes(std::string_view(text).substr(From)))
+    std::uint8_t known = ascii_.load(std::memory_order_relaxed);
+    if (known == kAscii && !IsAsciiBytes(std::string_view(text).substr(From))) {
+      known = kNotAscii;
       ascii_.store(kNotAscii, std::memory_order_relaxed);
-    if (TUtf8Index* index = index_.load(std::memory_order_relaxed))
-      if (!index->Extend(text, From)) forgetIndex();
+    }
+    if (TUtf8Index* index = index_.load(std::memory_order_relaxed)) {
+      // Bytes already seen to be ASCII are not walked again: a text grown
+      // line by line and asked its length after each stays O(1) a step.
+      if (known == kAscii && index->Ascii()) index->GrewAscii(text.size());
+      else if (!index->Extend(text, From)) forgetIndex();
+    }
   }
   // Scripts make and drop texts on nearly every step: each thread keeps a few
   // freed payloads for the next ones instead of going to the allocator.

@@ -474,3 +474,50 @@ TEST(StringListTest, SortedListsKeepTheComparisonOrder) {
     }
   }
 }
+
+// Objects and order keys are kept beside the lines, made when the first object
+// is set or the list is sorted: every line keeps its own through inserts,
+// deletes, swaps and sorting whichever came first, and lines added after a
+// Clear have none. A line whose first bytes are not valid UTF-8 orders by its
+// bytes before and after the keys are made.
+TEST(StringListTest, ObjectsAndKeysStayWithTheirLines) {
+  TObject first, second;
+  TStringList s;
+  s.SetText("d\nb\nc");
+  s.Insert(0, "e");
+  s.PutObject(2, &first);  // "b"
+  s.Insert(1, "a");
+  s.AddObject("f", &second);
+  s.Delete(0);
+  s.Exchange(0, 3);
+  EXPECT_EQ(Lines(s), (L{"c", "d", "b", "a", "f"}));
+  const std::vector<TObject*> objects{nullptr, nullptr, &first, nullptr, &second};
+  for (int i = 0; i < s.Count(); ++i) EXPECT_EQ(s.GetObject(i), objects[std::size_t(i)]) << i;
+  s.SetSorted(true);
+  EXPECT_EQ(Lines(s), (L{"a", "b", "c", "d", "f"}));
+  EXPECT_EQ(s.GetObject(1), &first);
+  EXPECT_EQ(s.GetObject(4), &second);
+  EXPECT_EQ(s.Add("bb"), 2);
+  EXPECT_EQ(s.GetObject(2), nullptr);
+  EXPECT_EQ(s.GetObject(1), &first);
+  s.PutObject(1, nullptr);
+  EXPECT_EQ(s.IndexOfObject(&second), 5);
+  s.Clear();
+  s.Add("x");
+  EXPECT_EQ(s.GetObject(0), nullptr);
+
+  TStringList bytes;
+  bytes.Duplicates = dupAccept;
+  bytes.SetSorted(true);
+  bytes.Add("\xff");
+  bytes.Add("b");
+  bytes.Add("\xfe");
+  bytes.Add("A");
+  bytes.Add("b");
+  EXPECT_EQ(Lines(bytes), (L{"A", "b", "b", "\xfe", "\xff"}));
+  int index = -1;
+  EXPECT_TRUE(bytes.Find("\xfe", index));
+  EXPECT_EQ(index, 3);
+  EXPECT_TRUE(bytes.Find("B", index));
+  EXPECT_EQ(index, 1);
+}
