@@ -276,6 +276,8 @@ void TAddExpression::GetValue(Variant& Result) {
     putNarrowed(Result, LeftInt() + RightInt());
     return;
   }
+  if (chainUse_ == TChainUse::Unknown || chainUse_ == TChainUse::Texts)
+    if (runsChain(Result)) return;
   Values v;
   if (chainUse_ == TChainUse::Calls) {
     // The right-hand call runs first, as RightThenLeft runs it.
@@ -287,7 +289,6 @@ void TAddExpression::GetValue(Variant& Result) {
     if (v.lt.type() == varInteger && v.rt.type() == varInteger)
       return putNarrowed(Result, v.lt.rawInt() + v.rt.rawInt());
   } else {
-    if (chainUse_ != TChainUse::Pairs && runsChain(Result)) return;
     RightThenLeft(v);
   }
   if (floatArithmetic(VarOp::Add, *v.L, *v.R, Result) || integerArithmetic(VarOp::Add, *v.L, *v.R, Result)) return;
