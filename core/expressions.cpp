@@ -242,6 +242,8 @@ void SubtractValues(const Variant& L, const Variant& R, Variant& Result, bool Ch
 void TAddExpression::findChain() {
   chain_ = TSumChain::Joining(this);
   chainUse_ = chain_ ? TChainUse::Texts : TChainUse::Pairs;
+  if (!chain_ && SpecialisationsOn() && dynamic_cast<TProcCaller*>(Left) && dynamic_cast<TProcCaller*>(Right))
+    chainUse_ = TChainUse::Calls;
 }
 
 bool TAddExpression::runsChain(Variant& Result) {
@@ -274,9 +276,21 @@ void TAddExpression::GetValue(Variant& Result) {
     putNarrowed(Result, LeftInt() + RightInt());
     return;
   }
-  if (chainUse_ != TChainUse::Pairs && runsChain(Result)) return;
+  if (chainUse_ == TChainUse::Unknown || chainUse_ == TChainUse::Texts)
+    if (runsChain(Result)) return;
   Values v;
-  RightThenLeft(v);
+  if (chainUse_ == TChainUse::Calls) {
+    // The right-hand call runs first, as RightThenLeft runs it.
+    Right->GetValue(v.rt);
+    Left->GetValue(v.lt);
+    v.R = &v.rt;
+    v.L = &v.lt;
+    // Two Integers: their sum always fits Int64.
+    if (v.lt.type() == varInteger && v.rt.type() == varInteger)
+      return putNarrowed(Result, v.lt.rawInt() + v.rt.rawInt());
+  } else {
+    RightThenLeft(v);
+  }
   if (floatArithmetic(VarOp::Add, *v.L, *v.R, Result) || integerArithmetic(VarOp::Add, *v.L, *v.R, Result)) return;
   // A text computed for this sum alone (the left part of a chain of sums) is
   // extended where it is rather than copied into a new one.

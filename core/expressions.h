@@ -76,8 +76,9 @@ class TAddExpression : public TExpression {
  private:
   // Whether the sum runs whole (TSumChain) is found on its first run: it
   // does while it meets texts only; a chain of other values, or no chain at
-  // all, leaves the sum to its pair of operands.
-  enum class TChainUse : std::uint8_t { Unknown, Texts, Pairs };
+  // all, leaves the sum to its pair of operands. A sum of two calls and no
+  // chain (Fib(N - 1) + Fib(N - 2)) adds two Integers as soon as it has them.
+  enum class TChainUse : std::uint8_t { Unknown, Texts, Pairs, Calls };
   void findChain();
   // Runs the chain when this sum is one that meets texts (the first run finds
   // out); false leaves the sum to the pair of operands. Kept out of line, so

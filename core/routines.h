@@ -125,11 +125,18 @@ class TVpCustomProc : public TIdentObject {
     for (const Variant* value : plainValues_) new (Saved++) Variant(*value);
   }
   // The same, but the values at Moved (locals about to be given new values,
-  // parameters) are moved into Saved rather than copied, and left empty.
+  // parameters, listed in the order the locals declare them) are moved into
+  // Saved rather than copied, and left empty. One walk over both lists: a
+  // value out of that order would only be copied, which saves it just as well.
   void SaveLocals(Variant* Saved, const Variant* const* Moved, std::size_t MovedCount) const {
+    std::size_t next = 0;
     for (Variant* value : plainValues_)
-      if (std::find(Moved, Moved + MovedCount, value) != Moved + MovedCount) new (Saved++) Variant(std::move(*value));
-      else new (Saved++) Variant(*value);
+      if (next < MovedCount && Moved[next] == value) {
+        new (Saved++) Variant(std::move(*value));
+        ++next;
+      } else {
+        new (Saved++) Variant(*value);
+      }
   }
   void RestoreLocals(Variant* Saved) const noexcept {
     // Releasing the inner run's value and moving the saved one in is cheaper

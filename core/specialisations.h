@@ -144,4 +144,7 @@ enum class TCallWay : std::uint8_t {
 // runs its operands right to left and joins them once at their final length,
 // TSumChain::Join; text_chains.pas, native_text_calls.pas, computed_texts.pas);
 // a chain that meets a value that is not a text adds pair by pair
-// (TSumChain::AddPairs) and the sum stays Pairs from then on.
+// (TSumChain::AddPairs) and the sum stays Pairs from then on; Calls (a sum of
+// two calls that is no chain: the right-hand call, then the left, and two
+// Integers added at once, any other pair added as Pairs adds it;
+// sum_of_two_calls.pas).
