@@ -64,6 +64,26 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool isNameChar(char c) { return isNameStart(c) || (c >= '0' && c <= '9'); }
 
+// The hash of a name's lower-case form. The imports hash thousands of names
+// they keep no text of, so a short ASCII name is lowered on the stack rather
+// than into a string of its own.
+std::uint32_t lowerNameHash(std::string_view name) {
+  char folded[64];
+  if (name.size() > sizeof folded) return NameHash(LowerName(name));
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if (static_cast<unsigned char>(c) >= 0x80) return NameHash(LowerName(name));
+    folded[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+  }
+  return NameHash(std::string_view(folded, name.size()));
+}
+
+// The name of an enumeration's value, as GetEnumName gives it, without a copy.
+std::string_view enumName(PTypeInfo info, std::int64_t value) {
+  if (!info->EnumNames || value < info->MinValue || value > info->MaxValue) return {};
+  return info->EnumNames[value];
+}
+
 // Reads a native declaration text of the plain form that can wait for its
 // first use: "procedure" or "function", a name, parameter groups (each names,
 // optionally after var, out or const, and one type name), a function's result
@@ -84,6 +104,8 @@ class TPlainDeclaration {
     const bool function = code == tcFunction;
     if (word() != tcIdentifier) return {};
     const std::string_view name = last_;
+    nameLower_ = lower_;
+    nameHash_ = hash_;
     if (take('(') && !take(')')) {
       do {
         code = word();
@@ -100,6 +122,9 @@ class TPlainDeclaration {
     skipBlanks();
     return pos_ == text_.size() ? name : std::string_view();
   }
+  // The lower-case name and its hash, after Name() took the text.
+  const std::string& LowerOfName() const { return nameLower_; }
+  std::uint32_t HashOfName() const { return nameHash_; }
   // The name alone, of a text that Name() took.
   std::string_view NameOf() {
     word();
@@ -122,21 +147,27 @@ class TPlainDeclaration {
   std::int32_t word() {
     skipBlanks();
     const std::size_t start = pos_;
+    // An ASCII word is lowered as it is read, into the one buffer every word
+    // of the declaration reuses; a word with other characters is lowered whole.
+    bool ascii = true;
+    lower_.clear();
     while (pos_ < text_.size()) {
       const char c = text_[pos_];
       if (static_cast<unsigned char>(c) < 0x80) {
         if (c == '$') return tcUnknown;
         if (!(pos_ > start ? isNameChar(c) : isNameStart(c))) break;
+        lower_ += c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
         ++pos_;
         continue;
       }
       const UTF8Char ch = UTF8Decode(text_, pos_);
       if (!ch.valid || !IsWordCodePoint(ch.code)) return tcUnknown;
+      ascii = false;
       pos_ += ch.length;
     }
     if (pos_ == start) return tcUnknown;
     last_ = text_.substr(start, pos_ - start);
-    lower_ = LowerName(last_);
+    if (!ascii) lower_ = LowerName(last_);
     hash_ = NameHash(lower_);
     return WordCode(last_, lower_, hash_, c_.RussianKeywords);
   }
@@ -148,6 +179,8 @@ class TPlainDeclaration {
   std::string_view last_;
   std::string lower_;
   std::uint32_t hash_ = 0;
+  std::string nameLower_;
+  std::uint32_t nameHash_ = 0;
 };
 
 
@@ -218,41 +251,57 @@ class TVpCompiler::TPendingGlobals final : public TLazyIdentSource {
 class TVpCompiler::TPendingEnumValues final : public TLazyIdentSource {
  public:
   explicit TPendingEnumValues(TVpCompiler& c) : c_(c) {}
-  // Listed: the value is its type's, which lists it among its values.
-  std::int32_t Add(TVpType* Type, PTypeInfo Info, std::int64_t Ordinal, bool Listed) {
-    values_.push_back({Type, Info, Ordinal, Listed});
-    return static_cast<std::int32_t>(values_.size()) - 1;
+  // The values of Info, from its least to its greatest, take tags one after
+  // another; answers the first. Listed: the values are Type's, which lists
+  // them among its values.
+  std::int32_t Add(TVpType* Type, PTypeInfo Info, bool Listed) {
+    const std::int32_t first = nextTag_;
+    enums_.push_back({Type, Info, first, Listed});
+    nextTag_ += static_cast<std::int32_t>(std::max<std::int64_t>(0, Info->MaxValue - Info->MinValue + 1));
+    return first;
   }
-  void Clear() { values_.clear(); }
+  void Clear() {
+    enums_.clear();
+    nextTag_ = 0;
+  }
   TIdentObject* BuildIdent(std::int32_t Tag) override {
-    const TValue& v = values_[static_cast<std::size_t>(Tag)];
-    const std::size_t slot = static_cast<std::size_t>(v.Ordinal - v.Type->MinValue);
+    const TEnum& e = enumOf(Tag);
+    const std::int64_t ordinal = e.Info->MinValue + (Tag - e.FirstTag);
+    const std::size_t slot = static_cast<std::size_t>(ordinal - e.Type->MinValue);
     // The table and the type's list of values share one object.
-    if (v.Listed)
-      if (TIdentObject* made = v.Type->Values.Built(slot)) return made;
+    if (e.Listed)
+      if (TIdentObject* made = e.Type->Values.Built(slot)) return made;
     TScopedValue<bool> building(c_.Compiled, false);
     TIdentObject* made = new TIdentObject(&c_);
-    made->SetName(GetEnumName(v.Info, v.Ordinal));
+    made->SetName(enumName(e.Info, ordinal));
     made->Kind = ikConstant;
-    made->Value = Variant(static_cast<int>(v.Ordinal));
-    made->SetType(v.Type);
-    if (v.Listed) v.Type->Values.Fill(slot, made);
+    made->Value = Variant(static_cast<int>(ordinal));
+    made->SetType(e.Type);
+    if (e.Listed) e.Type->Values.Fill(slot, made);
     return made;
   }
   bool HasLowerName(std::int32_t Tag, const std::string& Lower) const override {
-    const TValue& v = values_[static_cast<std::size_t>(Tag)];
-    return LowerName(GetEnumName(v.Info, v.Ordinal)) == Lower;
+    const TEnum& e = enumOf(Tag);
+    return LowerName(enumName(e.Info, e.Info->MinValue + (Tag - e.FirstTag))) == Lower;
   }
 
  private:
-  struct TValue {
+  // One enumeration's values: thousands are registered, so they are kept by
+  // their type rather than one by one.
+  struct TEnum {
     TVpType* Type;
     PTypeInfo Info;
-    std::int64_t Ordinal;
+    std::int32_t FirstTag;
     bool Listed;
   };
+  const TEnum& enumOf(std::int32_t Tag) const {
+    const auto after = std::upper_bound(enums_.begin(), enums_.end(), Tag,
+                                        [](std::int32_t tag, const TEnum& e) { return tag < e.FirstTag; });
+    return *(after - 1);
+  }
   TVpCompiler& c_;
-  std::vector<TValue> values_;
+  std::vector<TEnum> enums_;
+  std::int32_t nextTag_ = 0;
 };
 
 TVpCompiler::TVpCompiler(TComponent* AOwner)
@@ -558,14 +607,11 @@ TVpType* TVpCompiler::AddType(PTypeInfo ATypeInfo, const std::string& WithName) 
       t->MinValue = ATypeInfo->MinValue;
       t->MaxValue = ATypeInfo->MaxValue;
     }
-    for (std::int64_t v = ATypeInfo->MinValue; v <= ATypeInfo->MaxValue; ++v) {
-      const std::uint32_t hash = NameHash(LowerName(GetEnumName(ATypeInfo, v)));
-      const std::int32_t tag = enumValues_->Add(t, ATypeInfo, v, added);
-      if (added && v == ATypeInfo->MinValue)
-        t->Values.Await(enumValues_.get(), tag,
-                        static_cast<std::size_t>(ATypeInfo->MaxValue - ATypeInfo->MinValue + 1));
-      Globals.AddLazy(hash, enumValues_.get(), tag);
-    }
+    std::int32_t tag = enumValues_->Add(t, ATypeInfo, added);
+    if (added && ATypeInfo->MinValue <= ATypeInfo->MaxValue)
+      t->Values.Await(enumValues_.get(), tag, static_cast<std::size_t>(ATypeInfo->MaxValue - ATypeInfo->MinValue + 1));
+    for (std::int64_t v = ATypeInfo->MinValue; v <= ATypeInfo->MaxValue; ++v, ++tag)
+      Globals.AddLazy(lowerNameHash(enumName(ATypeInfo, v)), enumValues_.get(), tag);
   } else if (base == btSet && added && ATypeInfo->CompType) {
     t->MinValue = ATypeInfo->CompType->MinValue;
     t->MaxValue = ATypeInfo->CompType->MaxValue;
@@ -645,10 +691,10 @@ void TVpCompiler::AddSysVar(const std::string& AName, const std::string& ATypeNa
 }
 
 void TVpCompiler::AddMethod(const std::string& MethodDecl, TCallNativeMethod CallProc) {
-  if (const std::string_view name = TPlainDeclaration(*this, MethodDecl).Name(); !name.empty()) {
-    std::string lower = LowerName(name);
-    const std::uint32_t hash = NameHash(lower);
-    if (Globals.FindLower(lower, hash)) {
+  TPlainDeclaration plain(*this, MethodDecl);
+  if (const std::string_view name = plain.Name(); !name.empty()) {
+    const std::uint32_t hash = plain.HashOfName();
+    if (Globals.FindLower(plain.LowerOfName(), hash)) {
       ReportText("External method " + std::string(name) + " Идентификатор с таким имененем уже существует");
       ErrorFlag = true;
     }

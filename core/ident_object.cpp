@@ -292,8 +292,17 @@ TIdentObject* TIdentTable::FindLower(const std::string& lower, std::uint32_t Has
   if (indexed_ && items_.size() > kLinearSearchLimit) {
     TMore& m = more();
     if (!m.Index) m.Index = std::make_unique<TNameIndex>();
-    for (; m.IndexedCount < Count(); ++m.IndexedCount)
-      m.Index->Add(hashAt(static_cast<std::size_t>(m.IndexedCount)), m.IndexedCount);
+    if (m.IndexedCount < Count()) {
+      // The entries added by name come in position order: one walk finds the
+      // hash of each, where a search by position for each would cost a log.
+      auto lazy = std::lower_bound(m.Lazy.begin(), m.Lazy.end(), m.IndexedCount,
+                                   [](const TLazyEntry& e, std::int32_t p) { return e.Position < p; });
+      for (; m.IndexedCount < Count(); ++m.IndexedCount) {
+        const TIdentObject* item = items_[static_cast<std::size_t>(m.IndexedCount)];
+        while (lazy != m.Lazy.end() && lazy->Position < m.IndexedCount) ++lazy;
+        m.Index->Add(item ? item->Hash : lazy->Hash, m.IndexedCount);
+      }
+    }
     TIdentObject* found = nullptr;
     m.Index->Find(Hash, [&](std::int32_t p) {
       found = matchAt(static_cast<std::size_t>(p));

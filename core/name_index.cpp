@@ -4,7 +4,9 @@
 #include <utility>
 
 void TNameIndex::Add(std::uint32_t Hash, std::int32_t Position) {
-  if (next_.size() <= static_cast<std::size_t>(Position)) next_.resize(static_cast<std::size_t>(Position) + 1, -1);
+  // Positions mostly come one after another, each one past the last.
+  if (next_.size() == static_cast<std::size_t>(Position)) next_.push_back(-1);
+  else if (next_.size() < static_cast<std::size_t>(Position)) next_.resize(static_cast<std::size_t>(Position) + 1, -1);
   if ((used_ + 1) * 4 > slots_.size() * 3) grow();
   for (std::size_t at = home(Hash);; at = (at + 1) & (slots_.size() - 1)) {
     TChain& slot = slots_[at];

@@ -1,33 +1,50 @@
 #include "platform/classes/class_registry.h"
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/rtl/sysutils_exceptions.h"
 
 namespace {
+// A hash that takes a view of a key, so a lookup makes no string.
+struct NameKeyHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+};
 // Classes register at start-up and may be looked up from any thread; every
 // compile looks up each class it imports, so the names are indexed.
 struct ClassList {
   std::mutex lock;
-  std::vector<TClass> classes;                     // in registration order
-  std::unordered_map<std::string, TClass> byName;  // by the name with ASCII letters in lower case
+  std::vector<TClass> classes;  // in registration order
+  // By the name with ASCII letters in lower case.
+  std::unordered_map<std::string, TClass, NameKeyHash, std::equal_to<>> byName;
 };
 ClassList& classList() {
   static auto* l = new ClassList;
   return *l;
 }
+char foldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 // The name as the lookups compare it: ASCII letters in lower case.
 std::string nameKey(std::string_view name) {
   std::string key(name);
-  for (char& c : key)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  std::transform(key.begin(), key.end(), key.begin(), foldAscii);
   return key;
 }
 TClass findLocked(ClassList& l, std::string_view name) {
-  const auto found = l.byName.find(nameKey(name));
+  // Every compile looks up each class it imports: a short name is lowered on
+  // the stack.
+  char lowered[64];
+  auto found = l.byName.end();
+  if (name.size() <= sizeof lowered) {
+    std::transform(name.begin(), name.end(), lowered, foldAscii);
+    found = l.byName.find(std::string_view(lowered, name.size()));
+  } else {
+    found = l.byName.find(nameKey(name));
+  }
   return found == l.byName.end() ? nullptr : found->second;
 }
 }  // namespace
