@@ -107,6 +107,12 @@ void TClassSetProp::SetValue(const Variant& AValue) {
 // --- registered native properties --------------------------------------------
 
 void TClassCallProp::GetValue(Variant& Result) {
+  if (!Typed.Reader) return read(Result);
+  const Variant& ref = Operand->Value;
+  if (!Typed.ReadMet(ref, Result)) Typed.ReadGeneral(ref, Result, [this](Variant& R) { read(R); });
+}
+
+void TClassCallProp::read(Variant& Result) {
   TObject* object = Instance(true);
   if (Prop->Getter) Result = Prop->Getter(object);
   else Result.clear();
@@ -115,6 +121,11 @@ void TClassCallProp::GetValue(Variant& Result) {
 void TClassCallProp::SetValue(const Variant& AValue) {
   TObject* object = Instance(true);
   if (Prop->Setter) Prop->Setter(object, AValue);
+}
+
+void TNativeRead::GetValue(Variant& Result) {
+  const Variant& ref = Operand->Value;
+  if (!Typed.ReadMet(ref, Result)) Typed.ReadGeneral(ref, Result, [this](Variant& R) { Call->GetValue(R); });
 }
 
 void TIndexedPropCaller::GetValue(Variant& Result) {
@@ -331,6 +342,7 @@ void TClassProperty::GetValue(Variant& Result) {
     if (spec->Kind == ikField) return TScriptRecordField::Read(record, spec, Result);
     return RunMethod(static_cast<TVpCustomProc*>(spec), record, nullptr, Result);
   }
+  if (FieldRead && FieldRead->Field == spec) return FieldRead->TFindClassVar::GetValue(Result);
   TObject* object = Instance();
   std::size_t slot;
   switch (spec->Kind) {
@@ -352,6 +364,7 @@ void TClassProperty::SetValue(const Variant& AValue) {
     RunMethod(static_cast<TVpCustomProc*>(spec), record, &AValue, dropped, &record);
     return Operand->SetValue(record);
   }
+  if (FieldWrite && FieldWrite->Field == spec) return FieldWrite->TFindClassVar::SetValue(AValue);
   TObject* object = Instance();
   std::size_t slot;
   if (spec->Kind == ikField) return specifiedField(Compiler, object, spec, slot)->SetField(slot, AValue);
