@@ -64,6 +64,17 @@ void TClassPropObject::GetValue(Variant& Result) {
       return;
     }
     case tkBool: Result = Variant(GetOrdProp(object, PropInfo) != 0); return;
+    case tkInteger:
+    case tkInt64: {
+      // What GetPropValue gives for an integer, read from the accessor
+      // straight away and narrowed below as any ordinal is.
+      const Variant got = PropInfo->Get(object);
+      const VarType type = got.type();
+      const std::int64_t n = type == varInteger || type == varInt64 ? got.rawInt() : got.toInt64();
+      if (n >= INT32_MIN && n <= INT32_MAX) Result = Variant(static_cast<int>(n));
+      else Result = Variant(static_cast<long long>(n));
+      return;
+    }
     default: break;
   }
   Result = GetPropValue(object, PropInfo);

@@ -2,10 +2,11 @@ program MemberReadsRepeated;
 { Members read over and over at one place in a loop, the object changing under
   them: a native method without parameters (Count), native properties whose
   getters a subclass overrides, an Int64 and a Boolean property, a getter that
-  raises, and the properties of a script class read and written through a
-  field of an ancestor, a Variant and an Int64 field among them. Each read
-  gives what the object it names gives now; nil, a freed object and a forged
-  reference raise however often the place read an object before. }
+  raises, a published Int64 property, and the properties of a script class
+  read and written through a field of an ancestor, a Variant and an Int64
+  field among them. Each read gives what the object it names gives now; nil,
+  a freed object and a forged reference raise however often the place read an
+  object before. }
 type
   TTally = class(TObject)
   private
@@ -55,6 +56,7 @@ var
   Tallies: array[0..1] of TTally;
   Values: array[0..3] of TJSONData;
   J: Integer;
+  Owner: TComponent;
 begin
   // One place meets three lists in turn, one of a script subclass.
   Lists[0] := TStringList.Create;
@@ -180,6 +182,17 @@ begin
   except
     on E: Exception do Report(E);
   end;
+  // A published Int64 property, inside and outside the Integer range.
+  Owner := TComponent.Create(nil);
+  Owner.Tag := -5;
+  Sum := 0;
+  for I := 1 to 2 do
+  begin
+    Sum := Sum + Owner.Tag;
+    Owner.Tag := 5000000000;
+  end;
+  Print(Sum);
+  Owner.Free;
   Lists[0].Free;
   Lists[2].Free;
 end.
