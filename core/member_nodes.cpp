@@ -46,6 +46,9 @@ TObject* nonNil(TObject* object, bool AllowNil) {
 }  // namespace
 
 TObject* TMemberExpression::Instance(bool AllowNil) {
+  // An object a variable holds, the usual operand, is resolved where it lives.
+  if (operandKnown_ == Operand && operandPlain_ && Operand->Value.type() == varInt64) [[likely]]
+    return nonNil(LiveObjects::Resolve(Operand->Value.rawInt()), AllowNil);
   Variant scratch;
   return nonNil(ResolveRef(OperandValue(scratch)), AllowNil);
 }
