@@ -46,6 +46,9 @@ TObject* nonNil(TObject* object, bool AllowNil) {
 }  // namespace
 
 TObject* TMemberExpression::Instance(bool AllowNil) {
+  // An object a variable holds, the usual operand, is resolved where it lives.
+  if (operandKnown_ == Operand && operandPlain_ && Operand->Value.type() == varInt64) [[likely]]
+    return nonNil(LiveObjects::Resolve(Operand->Value.rawInt()), AllowNil);
   Variant scratch;
   return nonNil(ResolveRef(OperandValue(scratch)), AllowNil);
 }
@@ -64,6 +67,17 @@ void TClassPropObject::GetValue(Variant& Result) {
       return;
     }
     case tkBool: Result = Variant(GetOrdProp(object, PropInfo) != 0); return;
+    case tkInteger:
+    case tkInt64: {
+      // What GetPropValue gives for an integer, read from the accessor
+      // straight away and narrowed below as any ordinal is.
+      const Variant got = PropInfo->Get(object);
+      const VarType type = got.type();
+      const std::int64_t n = type == varInteger || type == varInt64 ? got.rawInt() : got.toInt64();
+      if (n >= INT32_MIN && n <= INT32_MAX) Result = Variant(static_cast<int>(n));
+      else Result = Variant(static_cast<long long>(n));
+      return;
+    }
     default: break;
   }
   Result = GetPropValue(object, PropInfo);
@@ -107,6 +121,12 @@ void TClassSetProp::SetValue(const Variant& AValue) {
 // --- registered native properties --------------------------------------------
 
 void TClassCallProp::GetValue(Variant& Result) {
+  if (!Typed.Reader) return read(Result);
+  const Variant& ref = Operand->Value;
+  if (!Typed.ReadMet(ref, Result)) Typed.ReadGeneral(ref, Result, [this](Variant& R) { read(R); });
+}
+
+void TClassCallProp::read(Variant& Result) {
   TObject* object = Instance(true);
   if (Prop->Getter) Result = Prop->Getter(object);
   else Result.clear();
@@ -115,6 +135,11 @@ void TClassCallProp::GetValue(Variant& Result) {
 void TClassCallProp::SetValue(const Variant& AValue) {
   TObject* object = Instance(true);
   if (Prop->Setter) Prop->Setter(object, AValue);
+}
+
+void TNativeRead::GetValue(Variant& Result) {
+  const Variant& ref = Operand->Value;
+  if (!Typed.ReadMet(ref, Result)) Typed.ReadGeneral(ref, Result, [this](Variant& R) { Call->GetValue(R); });
 }
 
 void TIndexedPropCaller::GetValue(Variant& Result) {
@@ -331,6 +356,7 @@ void TClassProperty::GetValue(Variant& Result) {
     if (spec->Kind == ikField) return TScriptRecordField::Read(record, spec, Result);
     return RunMethod(static_cast<TVpCustomProc*>(spec), record, nullptr, Result);
   }
+  if (FieldRead && FieldRead->Field == spec) return FieldRead->TFindClassVar::GetValue(Result);
   TObject* object = Instance();
   std::size_t slot;
   switch (spec->Kind) {
@@ -352,6 +378,7 @@ void TClassProperty::SetValue(const Variant& AValue) {
     RunMethod(static_cast<TVpCustomProc*>(spec), record, &AValue, dropped, &record);
     return Operand->SetValue(record);
   }
+  if (FieldWrite && FieldWrite->Field == spec) return FieldWrite->TFindClassVar::SetValue(AValue);
   TObject* object = Instance();
   std::size_t slot;
   if (spec->Kind == ikField) return specifiedField(Compiler, object, spec, slot)->SetField(slot, AValue);

@@ -14,6 +14,8 @@
 #include "core/met_object.h"
 #include "core/type_descriptors.h"
 
+class TProcCaller;
+
 // The common base: reading a member may run code (a getter, a script
 // routine), so no member node is ever read out of order.
 class TMemberExpression : public TSimpleExpression {
@@ -55,6 +57,30 @@ class TClassSetProp : public TClassPropObject {
   void SetValue(const Variant& AValue) override;
 };
 
+// A native typed reader and the object it was last handed: an object the
+// general way accepted (found live, of the reader's class) is read typed
+// while no object has been freed since (core/specialisations.h).
+struct TMetReader {
+  TTypedRead Reader;
+  TMetObject<TObject*> Met;
+  // Reads typed when Ref names the object met; false when it does not.
+  [[gnu::always_inline]] bool ReadMet(const Variant& Ref, Variant& Result) const {
+    if (Ref.type() != varInt64 || !Met.Holds(Ref.rawInt(), 0)) [[unlikely]]
+      return false;
+    Reader.Read(Reader, Met.Found(), Result);
+    return true;
+  }
+  // Reads the general way (which raises for nil, a freed or made-up object
+  // or one of another class), then remembers the object Ref names.
+  template <class TGeneral>
+  [[gnu::noinline]] void ReadGeneral(const Variant& Ref, Variant& Result, TGeneral General) {
+    const auto before = Met.Stamp(0);
+    General(Result);
+    if (Ref.type() == varInt64 && Ref.rawInt())
+      Met.Meet(Ref.rawInt(), before, reinterpret_cast<TObject*>(static_cast<std::intptr_t>(Ref.rawInt())));
+  }
+};
+
 // A native property registered with AddProperty.
 class TClassCallProp : public TMemberExpression {
  public:
@@ -62,6 +88,22 @@ class TClassCallProp : public TMemberExpression {
   void GetValue(Variant& Result) override;
   void SetValue(const Variant& AValue) override;
   const TClassPublicProp* Prop = nullptr;
+  // The property's typed reader, for an object a variable holds.
+  TMetReader Typed;
+
+ private:
+  void read(Variant& Result);
+};
+
+// A native method without parameters read on an object a variable holds
+// (L.Count): the call the parser built for it, which is the general way and
+// what a call statement runs, and the method's typed reader.
+class TNativeRead : public TMemberExpression {
+ public:
+  using TMemberExpression::TMemberExpression;
+  void GetValue(Variant& Result) override;
+  TProcCaller* Call = nullptr;
+  TMetReader Typed;
 };
 
 // A native indexed property registered with AddIndexedProperty.
@@ -153,6 +195,11 @@ class TClassProperty : public TMemberExpression {
   void GetValue(Variant& Result) override;
   void SetValue(const Variant& AValue) override;
   TScriptProp* ScriptProp = nullptr;
+  // For a property of a class whose reader or writer is a field: the field
+  // reached as a member of Operand, which remembers the object and class it
+  // met (core/specialisations.h).
+  TFindClassVar* FieldRead = nullptr;
+  TFindClassVar* FieldWrite = nullptr;
 };
 
 // A field of a native record: the registered accessors get the node that

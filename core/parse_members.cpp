@@ -8,6 +8,7 @@
 #include "core/call_nodes.h"
 #include "core/member_nodes.h"
 #include "core/parser.h"
+#include "core/specialisations.h"
 #include "core/value_objects.h"
 #include "core/compiler.h"
 #include "platform/rtl/ident_hash.h"
@@ -21,6 +22,35 @@ Node* memberNode(TVpCompiler* c, TIdentObject* object, const std::string& name, 
   n->Operand = object;
   n->DataType = type;
   return n;
+}
+
+// The field a script class's property reads or writes, as a member of
+// Object; nullptr for a routine or a record's field.
+TFindClassVar* fieldOfProperty(TVpCompiler* c, TIdentObject* object, TIdentObject* spec) {
+  if (!spec || spec->Kind != ikField || !spec->OwnerClass() || spec->OwnerClass()->IsRecord) return nullptr;
+  auto* node = memberNode<TFindClassVar>(c, object, spec->Name, spec->DataType);
+  node->Field = spec;
+  node->Kind = ikField;
+  return node;
+}
+
+// A call of a native method without parameters on an object a variable
+// holds, as its typed read; nullptr for any other call.
+TNativeRead* nativeRead(TVpCompiler* c, TIdentObject* node, TIdentObject* object, bool inherited) {
+  auto* call = dynamic_cast<TProcCaller*>(node);
+  if (!SpecialisationsOn() || !call || typeid(*call) != typeid(TProcCaller) || inherited || !object ||
+      !HoldsPlainValue(object) || !call->Args.empty() || typeid(*call->TargetProc) != typeid(TExternalMethod))
+    return nullptr;
+  auto* method = static_cast<TExternalMethod*>(call->TargetProc);
+  if (!method->TypedRead || method->OwnerClass() || !method->Self || method->IsConstructor ||
+      method->ParamCount() != 0)
+    return nullptr;
+  auto* read = memberNode<TNativeRead>(c, object, call->Name, call->DataType);
+  read->Call = call;
+  read->Typed.Reader = method->TypedRead;
+  read->Kind = call->Kind;
+  read->ReadOnly = true;
+  return read;
 }
 
 bool isRoutineMember(const TIdentObject* m) { return m->Kind == ikRoutine && dynamic_cast<const TVpCustomProc*>(m); }
@@ -134,6 +164,7 @@ TIdentObject* TProgramParser::ParseMemberAccess(TIdentObject* Object, TVpType* T
       node->Prop = prop;
       node->Kind = ikNativeProperty;
       node->ReadOnly = !prop->Setter;
+      if (SpecialisationsOn() && HoldsPlainValue(Object)) node->Typed.Reader = prop->Typed;
       return node;
     }
     if (auto* prop = dynamic_cast<TScriptProp*>(m)) {
@@ -141,6 +172,11 @@ TIdentObject* TProgramParser::ParseMemberAccess(TIdentObject* Object, TVpType* T
       node->ScriptProp = prop;
       node->Kind = ikScriptProperty;
       node->ReadOnly = !prop->WriteSpec;
+      if (SpecialisationsOn()) {
+        node->FieldRead = fieldOfProperty(c_, Object, prop->ReadSpec);
+        node->FieldWrite = prop->WriteSpec == prop->ReadSpec ? node->FieldRead
+                                                             : fieldOfProperty(c_, Object, prop->WriteSpec);
+      }
       return node;
     }
     if (auto* prop = dynamic_cast<TClassIndexedProp*>(m)) return parseIndexedProperty(Scope, Object, prop);
@@ -156,6 +192,7 @@ TIdentObject* TProgramParser::ParseMemberAccess(TIdentObject* Object, TVpType* T
       return address;
     }
     TIdentObject* call = ParseCall(Scope, method, Inherited, method->IsConstructor ? nullptr : self);
+    if (TNativeRead* read = nativeRead(c_, call, self, Inherited)) return read;
     if (auto* construct = dynamic_cast<TConstrCaller*>(call)) {
       // The class being built: the one named, or for an inherited call the
       // class of the constructor that makes it.

@@ -183,6 +183,8 @@ bool TProgramParser::ParseAssignmentOrCall(TVpCustomProc* Scope, TVpCode* List) 
       routine && target->Kind == ikRoutine && !(procedural && code() == tcAssign))
     target = ParseCall(Scope, routine, inherited, nullptr);
   target = parseSelectors(Scope, target, true);
+  // A method read typed is called as a statement as any call is.
+  if (auto* read = dynamic_cast<TNativeRead*>(target)) target = read->Call;
 
   // An inherited constructor builds the object of the constructor being parsed.
   if (auto* construct = dynamic_cast<TConstrCaller*>(target); construct && construct->IsInherited && Scope->Self) {

@@ -188,8 +188,10 @@ TExternalMethod* TProgramParser::newNativeRoutine(std::int32_t Kind, const std::
     m->TakesNil = nil->NilParams.empty();
     m->TakesNilFor = nil->NilParams;
   }
-  if (const auto* bare = CallProc.target<TNativeWithoutParams>(); bare && Kind != tcConstructor)
+  if (const auto* bare = CallProc.target<TNativeWithoutParams>(); bare && Kind != tcConstructor) {
     m->WithoutParams = bare->Call;
+    m->TypedRead = bare->Typed;
+  }
   m->OnCallMethod = std::move(CallProc);
   m->SetUnitName("External method " + m->Name);
   m->SetType(c_->VariantType);

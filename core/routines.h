@@ -310,6 +310,8 @@ class TExternalMethod : public TZoProc {
   std::vector<std::string> TakesNilFor;
   // Set when OnCallMethod reads no argument array.
   std::function<Variant(TObject* Instance)> WithoutParams;
+  // Set with WithoutParams when it has a typed reader.
+  TTypedRead TypedRead;
 
  private:
   // The object the call runs for: Self's, when the routine has one.

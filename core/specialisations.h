@@ -104,6 +104,17 @@ enum class TCallWay : std::uint8_t {
 // - TIndexedPropCaller: a native indexed property with a ReadAt read at one
 //   index that is an Integer hands the index over without an argument array
 //   (Lines[I]); any other index takes the Getter. string_list_lines_read.pas.
+// - Typed reads (TMetReader, chosen by the parser as it builds the member):
+//   a native method without parameters (TNativeRead, L.Count) or a native
+//   property with a typed reader (TClassCallProp), read on an object a
+//   variable holds: the general way reads the first time and for any other
+//   object, and the object it accepted is then read typed, without finding
+//   it or checking its class again, until any object is freed.
+//   member_reads_repeated.pas.
+// - A property of a script class whose reader or writer is a field
+//   (TClassProperty::FieldRead, FieldWrite): read and written as that field
+//   named on the object is (TFindClassVar's ways); without them the field is
+//   looked up in the object's record each time. member_reads_repeated.pas.
 // - ChangesNothing: a call a native routine's direct way in runs, with
 //   arguments that change nothing, changes nothing either, so the values
 //   around it are read where they live: the other arguments of a direct call

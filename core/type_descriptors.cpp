@@ -110,6 +110,7 @@ void TClassPublicProp::Assign(TIdentObject* Source) {
   if (auto* s = dynamic_cast<TClassPublicProp*>(Source)) {
     Getter = s->Getter;
     Setter = s->Setter;
+    Typed = s->Typed;
   }
 }
 

@@ -63,10 +63,21 @@ struct TDirectNative {
   // (Copy) hands it over without a text made for it.
   void (*FromBytes)(std::string_view Text, Variant& Result) = nullptr;
 };
+// A native reader without arguments (a method's or a property's) for an
+// object its caller already knows to be live and of the class the reader
+// wants: the caller has had the general way (which checks both) accept that
+// very object. The member function it calls is kept as bytes for Read.
+struct TTypedRead {
+  void (*Read)(const TTypedRead& Reader, TObject* Instance, Variant& Result) = nullptr;
+  alignas(16) unsigned char Member[16] = {};
+  explicit operator bool() const { return Read != nullptr; }
+};
 // The handler of a native method without parameters that never reads the
-// argument array: a call on an object hands it the object alone.
+// argument array: a call on an object hands it the object alone. Typed, when
+// set, reads the same value for an object already checked.
 struct TNativeWithoutParams {
   std::function<Variant(TObject* Instance)> Call;
+  TTypedRead Typed = {};
   Variant operator()(TObject* Instance, const Variant&) const { return Call(Instance); }
 };
 // A routine handler that carries its direct way along: a native routine
@@ -232,6 +243,8 @@ class TClassPublicProp : public TIdentObject {
   TIdentObject* NewOfSameClass() const override { return new TClassPublicProp(nullptr); }
   TPropGetter Getter;
   TPropSetter Setter;
+  // Set when Getter has a typed reader.
+  TTypedRead Typed;
 };
 
 // A native indexed property registered with AddIndexedProperty.

@@ -14,8 +14,9 @@ void AddMethods(TVpType* AType, std::initializer_list<const char*> Decls, const 
 }
 
 void AddProperties(TVpType* AType, std::initializer_list<TPropName> Names, const TPropGetter& Getter,
-                   const TPropSetter& Setter) {
-  for (const TPropName& n : Names) AType->AddProperty(n.first, n.second, Getter, Setter);
+                   const TPropSetter& Setter, const TTypedRead& Typed) {
+  for (const TPropName& n : Names)
+    static_cast<TClassPublicProp*>(AType->AddProperty(n.first, n.second, Getter, Setter))->Typed = Typed;
 }
 
 void AddIndexedProperties(TVpType* AType, std::initializer_list<TPropName> Names, const char* IndexTypes,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -21,7 +22,7 @@ using TPropName = std::pair<const char*, const char*>;
 
 void AddMethods(TVpType* AType, std::initializer_list<const char*> Decls, const TCallNativeMethod& CallProc);
 void AddProperties(TVpType* AType, std::initializer_list<TPropName> Names, const TPropGetter& Getter,
-                   const TPropSetter& Setter = nullptr);
+                   const TPropSetter& Setter = nullptr, const TTypedRead& Typed = {});
 void AddIndexedProperties(TVpType* AType, std::initializer_list<TPropName> Names, const char* IndexTypes,
                           const TIndexedPropAccessor& Getter, const TIndexedPropAccessor& Setter = nullptr);
 
@@ -120,14 +121,32 @@ Variant CallNative(const Target& Call, const Variant& Params) {
   (std::make_index_sequence<std::tuple_size_v<Args>>{});
 }
 
+// The typed reader of Get on an instance of class T: Get's value as ToVariant
+// gives it, for an object already known to be a T.
+template <class T, class Sig, class C>
+TTypedRead TypedRead(Sig C::*Get) {
+  using Member = Sig C::*;
+  static_assert(sizeof(Member) <= sizeof(TTypedRead::Member));
+  TTypedRead reader;
+  std::memcpy(reader.Member, &Get, sizeof(Member));
+  reader.Read = [](const TTypedRead& Reader, TObject* Instance, Variant& Result) {
+    Member get;
+    std::memcpy(&get, Reader.Member, sizeof(Member));
+    Result = ToVariant((static_cast<T*>(Instance)->*get)());
+  };
+  return reader;
+}
+
 template <class T, class Sig, class C>
 auto Native(Sig C::*Fn) {
   using Args = typename TNativeSignature<Sig>::Args;
   // Without parameters nothing is read from the argument array: a call on an
-  // object is handed the object alone.
-  if constexpr (std::tuple_size_v<Args> == 0)
-    return TNativeWithoutParams{[Fn](TObject* i) { return CallNative<Args>([&] { return (As<T>(i)->*Fn)(); }, {}); }};
-  else
+  // object is handed the object alone; a function also reads typed.
+  if constexpr (std::tuple_size_v<Args> == 0) {
+    TNativeWithoutParams bare{[Fn](TObject* i) { return CallNative<Args>([&] { return (As<T>(i)->*Fn)(); }, {}); }};
+    if constexpr (!std::is_void_v<std::invoke_result_t<Sig C::*, T*>>) bare.Typed = TypedRead<T>(Fn);
+    return bare;
+  } else
     return [Fn](TObject* i, const Variant& p) {
       C* self = As<T>(i);
       return CallNative<typename TNativeSignature<Sig>::Args>(
@@ -187,7 +206,8 @@ void AddAccessorProperty(TVpType* AType, std::initializer_list<TPropName> Names)
   TPropSetter setter;
   if constexpr (!std::is_null_pointer_v<decltype(Set)>)
     setter = NativeSetter<typename TMemberClass<decltype(Set)>::Class>(Set);
-  AddProperties(AType, Names, NativeGetter<typename TMemberClass<decltype(Get)>::Class>(Get), setter);
+  using T = typename TMemberClass<decltype(Get)>::Class;
+  AddProperties(AType, Names, NativeGetter<T>(Get), setter, TypedRead<T>(Get));
 }
 
 // A property read and written straight from a field of an instance of class T.
