@@ -268,11 +268,6 @@ void TIdentTable::buildAll() const {
     if (!items_[static_cast<std::size_t>(e.Position)]) build(static_cast<std::size_t>(e.Position));
 }
 
-std::uint32_t TIdentTable::hashAt(std::size_t Position) const {
-  const TIdentObject* item = items_[Position];
-  return item ? item->Hash : lazyAt(Position).Hash;
-}
-
 TIdentObject* TIdentTable::Find(std::string_view Name, std::uint32_t Hash, TAccept Accept) const {
   const std::string lower = LowerName(Name);
   return FindLower(lower, Hash == 0 ? NameHash(lower) : Hash, Accept);

@@ -272,7 +272,6 @@ class TIdentTable {
   const TLazyEntry& lazyAt(std::size_t Position) const;
   TIdentObject* build(std::size_t Position) const;
   void buildAll() const;
-  std::uint32_t hashAt(std::size_t Position) const;
   TMore& more() const {
     if (!more_) more_ = std::make_unique<TMore>();
     return *more_;
