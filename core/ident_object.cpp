@@ -96,7 +96,7 @@ const std::string* internedUnitName(std::string_view Name) {
 
 }  // namespace
 
-TIdentObject::TIdentObject(TVpCompiler* ACompiler) : Compiler(ACompiler) {
+TIdentObject::TIdentObject(TVpCompiler* ACompiler) : TObject(TObjectMemory::Either), Compiler(ACompiler) {
   if (ACompiler && !ACompiler->Compiled) ACompiler->AllObjects.Add(this);
 }
 

@@ -1,7 +1,9 @@
 // Memory for the objects a compiled program is made of: identifier objects and
 // statements. A program of many routines holds millions of them, each a little
-// over 100 bytes; taken from blocks of their own size, they carry no
-// allocator header and no rounding up.
+// over 100 bytes; taken from the object pool, they carry no allocator header
+// and no rounding up, and their block marks them live (they are made with
+// TObjectMemory::Either), so making one does not list it in the live-object
+// registry.
 #pragma once
 
 #include <cstddef>

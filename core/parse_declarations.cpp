@@ -436,12 +436,13 @@ bool TProgramParser::ParseSetRange(TVpCustomProc* Scope, std::int32_t& Low, std:
 
 void TProgramParser::ReportDeclarationHints() {
   if (c_->ErrorFlag) return;
+  // The list holds identifier objects only (their constructor adds them).
   for (int i = 0; i < c_->AllObjects.Count(); ++i) {
-    auto* ident = dynamic_cast<TIdentObject*>(c_->AllObjects.GetItem(i));
-    if (!ident || ident->DeclLine <= 0) continue;
-    auto* routine = dynamic_cast<TVpCustomProc*>(ident);
+    auto* ident = static_cast<TIdentObject*>(c_->AllObjects.GetItem(i));
+    if (ident->DeclLine <= 0) continue;
     const bool procedural = ident->DataType && ident->DataType->BaseType == btPointerProc;
-    if (routine && ident->Kind == ikRoutine && !procedural && !routine->Implemented)
+    TVpCustomProc* routine = ident->Kind == ikRoutine && !procedural ? dynamic_cast<TVpCustomProc*>(ident) : nullptr;
+    if (routine && !routine->Implemented)
       c_->ReportAt(ident, mkError, "Метод " + ident->Name + " объявлен и не реализован");
     else if ((ident->Kind == ikVariable || ident->Kind == ikField || procedural) && !ident->Used)
       c_->ReportAt(ident, mkHint, "Переменная " + ident->Name + " объявлена и не использована");

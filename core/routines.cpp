@@ -17,7 +17,8 @@ const bool kNeverTracing = false;
 
 
 TVpCode::TVpCode(TVpCustomProc* AOwnerProc, std::int32_t ACol, std::int32_t ARow)
-    : OwnerProc(AOwnerProc),
+    : TObject(TObjectMemory::Either),
+      OwnerProc(AOwnerProc),
       Col(ACol),
       Row(ARow),
       tracing_(AOwnerProc && AOwnerProc->Compiler ? &AOwnerProc->Compiler->Tracing : &kNeverTracing) {}

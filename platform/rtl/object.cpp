@@ -257,9 +257,10 @@ TObject::TObject() {
 TObject::TObject(const TObject&) : TObject() {}
 
 TObject::TObject(TObjectMemory Memory) {
-  if (Memory == TObjectMemory::Pooled) {
+  pool::TPoolBlockHeader* header = Memory == TObjectMemory::Allocated ? nullptr : pool::PoolBlockOf(addressOf(this));
+  if (header) {
     std::uint64_t bit;
-    pool::PoolMark(pool::PoolBlockOf(addressOf(this)), addressOf(this), bit).fetch_or(bit, std::memory_order_release);
+    pool::PoolMark(header, addressOf(this), bit).fetch_or(bit, std::memory_order_release);
   } else {
     listAllocated(this);
   }

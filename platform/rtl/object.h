@@ -85,8 +85,11 @@ using TClass = const TClassRec*;
 
 // Where an object's memory came from: the general allocator (the object is
 // listed in the live-object registry) or the object pool (LiveObjects::TakePooled;
-// the pool's block marks it live).
-enum class TObjectMemory : std::uint8_t { Allocated, Pooled };
+// the pool's block marks it live). Either: the pool's when the object lies in
+// one of its blocks, else the general allocator's (for a class whose objects
+// usually come from the pool but may also be made elsewhere, on the stack or
+// beyond the pool's largest size).
+enum class TObjectMemory : std::uint8_t { Allocated, Pooled, Either };
 
 class VELKO_SHARED TObject {
  public:

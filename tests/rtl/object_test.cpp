@@ -202,3 +202,42 @@ TEST(ClassRecords, ExceptionHierarchyAndClone) {
   EXPECT_THROW(copy->Rethrow(), EZeroDivide);
   delete copy;
 }
+
+namespace {
+
+// An object that is made in the pool's memory or anywhere else, and finds out
+// which when it is made.
+class TEitherThing : public TObject {
+ public:
+  TEitherThing() : TObject(TObjectMemory::Either) {}
+  static void* operator new(std::size_t Size) { return LiveObjects::TakePooled(Size); }
+  static void operator delete(void* Memory, std::size_t Size) { LiveObjects::GivePooled(Memory, Size); }
+
+ private:
+  char payload_[40] = {};
+};
+
+}  // namespace
+
+// Such an object is marked in its pool block when it lies in one and listed
+// in the registry otherwise; either way it is live until it goes, and a
+// reference to it raises afterwards.
+TEST(LiveObjects, ObjectsMadeInOrOutOfThePoolAreCheckedAlike) {
+  const std::size_t before = LiveObjects::Count();
+  auto* pooled = new TEitherThing;
+  const std::int64_t pooledRef = LiveObjects::RefOf(pooled);
+  EXPECT_EQ(LiveObjects::PooledLive(std::uintptr_t(pooledRef)), pooled);
+  {
+    TEitherThing onStack;
+    const std::int64_t stackRef = LiveObjects::RefOf(&onStack);
+    EXPECT_EQ(LiveObjects::PooledLive(std::uintptr_t(stackRef)), nullptr);
+    EXPECT_EQ(LiveObjects::Resolve(stackRef), &onStack);
+    EXPECT_EQ(LiveObjects::Count(), before + 2);
+  }
+  EXPECT_EQ(LiveObjects::Count(), before + 1);
+  EXPECT_EQ(poolProblems(), "");
+  delete pooled;
+  EXPECT_THROW(LiveObjects::Resolve(pooledRef), EAccessViolation);
+  EXPECT_EQ(LiveObjects::Count(), before);
+  EXPECT_EQ(poolProblems(), "");
+}

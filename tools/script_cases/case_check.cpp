@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/node_memory_check.h"
 #include "core/specialisations.h"
 #include "platform/rtl/object_pool.h"
 #include "tools/script_cases/case_compare.h"
@@ -45,12 +44,9 @@ std::string missingPeer(std::filesystem::path Stem) {
   return {};
 }
 
-// The checks of the object pool and of the compiled program's node pool.
-std::vector<std::string> CheckPools() {
-  std::vector<std::string> problems = LiveObjects::CheckPool();
-  for (std::string& problem : CheckNodeMemory()) problems.push_back("nodes: " + std::move(problem));
-  return problems;
-}
+// The checks of the object pool, which the compiled program's nodes come
+// from too.
+std::vector<std::string> CheckPools() { return LiveObjects::CheckPool(); }
 
 // Runs the case once in a child and checks it against the expected files;
 // its problems go to Problems, each after Label. Quick, when given, turns the
