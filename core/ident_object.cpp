@@ -96,6 +96,9 @@ const std::string* internedUnitName(std::string_view Name) {
 
 }  // namespace
 
+// Every constant, variable, parameter, routine and expression node is one.
+static_assert(sizeof(void*) != 8 || sizeof(TIdentObject) <= 104);
+
 TIdentObject::TIdentObject(TVpCompiler* ACompiler) : TObject(TObjectMemory::Either), Compiler(ACompiler) {
   if (ACompiler && !ACompiler->Compiled) ACompiler->AllObjects.Add(this);
 }

@@ -102,19 +102,21 @@ class TIdentObject : public TObject {
   std::string Name;
   // The hash of the name folded to lower case.
   std::uint32_t Hash = 0;
-  std::int32_t Kind = ikOther;
+  // A TIdentKind. It and the flags share the word after the hash: a compiled
+  // program holds millions of these objects.
+  std::int32_t Kind : 8 = ikOther;
+  bool HasInitialValue : 1 = false;
+  bool Used : 1 = false;
+  bool ReadOnly : 1 = false;
+  bool ByRef : 1 = false;
+  bool IsLiteral : 1 = false;  // a constant the parser made for a literal
+  // Declared in its scope as a routine or a procedural variable (see
+  // TVpCustomProc::AddRoutine).
+  bool DeclaredAsRoutine : 1 = false;
   std::int32_t DeclCol = 0;
   std::int32_t DeclLine = 0;
   TVpType* DataType = nullptr;
   Variant Value;
-  bool HasInitialValue = false;
-  bool Used = false;
-  bool ReadOnly = false;
-  bool ByRef = false;
-  bool IsLiteral = false;  // a constant the parser made for a literal
-  // Declared in its scope as a routine or a procedural variable (see
-  // TVpCustomProc::AddRoutine).
-  bool DeclaredAsRoutine = false;
 
  private:
   // What few objects have: a compiled program holds an object for every

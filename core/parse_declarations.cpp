@@ -264,12 +264,15 @@ bool TProgramParser::ParseVarSection(TVpCustomProc* Scope) {
   next();
   do {
     // Names of one declaration; each takes the position of the first name on its line.
-    std::vector<TTokenRec> names;
-    const bool listed = parseNameList(Scope, names, [&](const TTokenRec& name) {
-      const bool repeated = std::any_of(names.begin(), names.end(), [&](const TTokenRec& n) {
+    TNameScratch scratch(keptNames_);
+    std::vector<TTokenRec>& names = *scratch;
+    // The test takes two words, so that it is kept without an allocation.
+    const std::pair<std::vector<TTokenRec>*, TVpCustomProc*> listing{&names, Scope};
+    const bool listed = parseNameList(Scope, names, [this, &listing](const TTokenRec& name) {
+      const bool repeated = std::any_of(listing.first->begin(), listing.first->end(), [&](const TTokenRec& n) {
         return n.Hash == name.Hash && LowerName(n.Text) == LowerName(name.Text);
       });
-      return repeated || c_->IsIdentifierDeclared(name.Text, name.Hash, Scope);
+      return repeated || c_->IsIdentifierDeclared(name.Text, name.Hash, listing.second);
     });
     if (!listed) return false;
     for (std::size_t i = 1; i < names.size(); ++i)

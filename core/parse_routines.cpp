@@ -87,7 +87,8 @@ bool TProgramParser::parseParameters(TVpCustomProc* Routine, bool Build) {
   }
   enum { start, name, afterName, type, afterGroup } state = start;
   bool byRef = false, readOnly = false;
-  std::vector<TTokenRec> names;
+  TNameScratch scratch(keptNames_);
+  std::vector<TTokenRec>& names = *scratch;
   for (;;) {
     const TTokenRec& t = tok();
     // A declaration text may end before its ")": the parameters read so far stand.

@@ -160,6 +160,23 @@ class TProgramParser {
     }
   };
   std::unordered_set<TIdentObject*, TLiteralHash, TLiteralEqual> sharedLiterals_;
+
+  // The names of one parameter group or variable declaration: a list kept
+  // between declarations, so that reading one allocates nothing; a
+  // declaration read while another is (none does today) gets one of its own.
+  class TNameScratch {
+   public:
+    explicit TNameScratch(std::vector<TTokenRec>& Kept) : kept_(Kept), names_(std::move(Kept)) { names_.clear(); }
+    ~TNameScratch() { kept_ = std::move(names_); }
+    TNameScratch(const TNameScratch&) = delete;
+    TNameScratch& operator=(const TNameScratch&) = delete;
+    std::vector<TTokenRec>& operator*() { return names_; }
+
+   private:
+    std::vector<TTokenRec>& kept_;
+    std::vector<TTokenRec> names_;
+  };
+  std::vector<TTokenRec> keptNames_;
   // The literal of that spelling and type, made on its first use.
   TIdentObject* sharedLiteral(const std::string& AName, const Variant& AValue, TVpType* AType);
   bool isSharedLiteral(TIdentObject* Ident) const;
