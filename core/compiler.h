@@ -163,7 +163,7 @@ class TVpCompiler : public TComponent, public TRunState {
   TTypeTable Types;
   TIdentTable Globals{true};
   TIdentTable Units;
-  TObjectList AllObjects;
+  TIdentObjects AllObjects;
   TObjectList Messages;
   TObjectList Importers;
   std::vector<TVpType*> FormClasses;

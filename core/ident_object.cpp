@@ -96,6 +96,13 @@ const std::string* internedUnitName(std::string_view Name) {
 
 }  // namespace
 
+void TIdentObjects::Clear() {
+  // An object made while the list is being freed joins it and is freed too.
+  for (std::size_t i = 0; i < count_; ++i) delete (*this)[i];
+  blocks_.clear();
+  count_ = 0;
+}
+
 // Every constant, variable, parameter, routine and expression node is one.
 static_assert(sizeof(void*) != 8 || sizeof(TIdentObject) <= 104);
 

@@ -16,6 +16,7 @@
 #include "platform/rtl/variant.h"
 
 class TRunState;
+class TVpCustomProc;
 class TVpCompiler;
 class TVpType;
 
@@ -68,6 +69,10 @@ class TIdentObject : public TObject {
   // A fresh object of the same class, not yet tied to a compiler: the copies of
   // instance fields in class-data records belong to their record alone.
   virtual TIdentObject* NewOfSameClass() const { return new TIdentObject(nullptr); }
+  // The object as a routine, or nullptr when it is none: the parser asks this
+  // of nearly every name it reads, and a virtual call answers it without a
+  // type test.
+  virtual TVpCustomProc* AsRoutine() const { return nullptr; }
 
   void SetName(std::string_view AName);
   Variant Get() {
@@ -205,6 +210,30 @@ class TSysVarObject : public TIdentObject {
   void SetValue(const Variant& AValue) override;
   Getter FGetter;
   Setter FSetter;
+};
+
+// The identifier objects a compiler made while compiling, which it owns:
+// Clear frees them first to last. Kept in blocks of a fixed size, so that a
+// program of millions of objects never copies the list as it grows.
+class TIdentObjects {
+ public:
+  TIdentObjects() = default;
+  TIdentObjects(const TIdentObjects&) = delete;
+  TIdentObjects& operator=(const TIdentObjects&) = delete;
+  ~TIdentObjects() { Clear(); }
+  void Add(TIdentObject* Ident) {
+    if (count_ == blocks_.size() * kBlock) blocks_.emplace_back(new TIdentObject*[kBlock]);
+    blocks_[count_ / kBlock][count_ % kBlock] = Ident;
+    ++count_;
+  }
+  std::size_t Count() const { return count_; }
+  TIdentObject* operator[](std::size_t Index) const { return blocks_[Index / kBlock][Index % kBlock]; }
+  void Clear();
+
+ private:
+  static constexpr std::size_t kBlock = 4096;
+  std::vector<std::unique_ptr<TIdentObject*[]>> blocks_;
+  std::size_t count_ = 0;
 };
 
 // Builds the object of a table entry that was added by name only (see

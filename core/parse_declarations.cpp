@@ -439,12 +439,11 @@ bool TProgramParser::ParseSetRange(TVpCustomProc* Scope, std::int32_t& Low, std:
 
 void TProgramParser::ReportDeclarationHints() {
   if (c_->ErrorFlag) return;
-  // The list holds identifier objects only (their constructor adds them).
-  for (int i = 0; i < c_->AllObjects.Count(); ++i) {
-    auto* ident = static_cast<TIdentObject*>(c_->AllObjects.GetItem(i));
+  for (std::size_t i = 0; i < c_->AllObjects.Count(); ++i) {
+    TIdentObject* ident = c_->AllObjects[i];
     if (ident->DeclLine <= 0) continue;
     const bool procedural = ident->DataType && ident->DataType->BaseType == btPointerProc;
-    TVpCustomProc* routine = ident->Kind == ikRoutine && !procedural ? dynamic_cast<TVpCustomProc*>(ident) : nullptr;
+    TVpCustomProc* routine = ident->Kind == ikRoutine && !procedural ? ident->AsRoutine() : nullptr;
     if (routine && !routine->Implemented)
       c_->ReportAt(ident, mkError, "Метод " + ident->Name + " объявлен и не реализован");
     else if ((ident->Kind == ikVariable || ident->Kind == ikField || procedural) && !ident->Used)

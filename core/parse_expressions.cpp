@@ -344,7 +344,8 @@ TIdentObject* TProgramParser::placeholder(TVpCustomProc* Scope, std::int32_t AKi
 TIdentObject* TProgramParser::lookupName(TVpCustomProc* Scope) {
   const TTokenRec& name = tok();
   TIdentObject* found = c_->LookupIdentifier(name.Text, name.Hash, Scope);
-  auto* unit = dynamic_cast<TUnitProc*>(found);
+  TVpCustomProc* routine = found ? found->AsRoutine() : nullptr;
+  auto* unit = routine ? dynamic_cast<TUnitProc*>(routine) : nullptr;
   if (!unit) {
     if (found) next();
     return found;
@@ -378,7 +379,7 @@ TIdentObject* TProgramParser::parseDesignator(TVpCustomProc* Scope, bool Address
     return placeholder(Scope, ikVariable, false);
   }
   if (TIdentObject* found = lookupName(Scope)) {
-    if (auto* routine = dynamic_cast<TVpCustomProc*>(found); routine && found->Kind == ikRoutine) {
+    if (TVpCustomProc* routine = found->AsRoutine(); routine && found->Kind == ikRoutine) {
       if (AddressMode) {
         auto* address = new TAdresExpression(c_);
         address->SetName(routine->Name);

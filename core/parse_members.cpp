@@ -53,7 +53,7 @@ TNativeRead* nativeRead(TVpCompiler* c, TIdentObject* node, TIdentObject* object
   return read;
 }
 
-bool isRoutineMember(const TIdentObject* m) { return m->Kind == ikRoutine && dynamic_cast<const TVpCustomProc*>(m); }
+bool isRoutineMember(const TIdentObject* m) { return m->Kind == ikRoutine && m->AsRoutine(); }
 
 // How far a member's section lets it be seen: the default section counts as public.
 std::int32_t visibilityOf(const TIdentObject* m) { return m->Visibility() == 0 ? 3 : m->Visibility(); }

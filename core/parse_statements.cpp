@@ -178,9 +178,9 @@ bool TProgramParser::ParseAssignmentOrCall(TVpCustomProc* Scope, TVpCode* List) 
   }
 
   if (!isStatementTarget(target)) return fail(Scope, msgVariableExpected);
-  auto* procedural = dynamic_cast<TPointerProc*>(target);
-  if (auto* routine = dynamic_cast<TVpCustomProc*>(target);
-      routine && target->Kind == ikRoutine && !(procedural && code() == tcAssign))
+  TVpCustomProc* routine = target->AsRoutine();
+  auto* procedural = routine ? dynamic_cast<TPointerProc*>(routine) : nullptr;
+  if (routine && target->Kind == ikRoutine && !(procedural && code() == tcAssign))
     target = ParseCall(Scope, routine, inherited, nullptr);
   target = parseSelectors(Scope, target, true);
   // A method read typed is called as a statement as any call is.

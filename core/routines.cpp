@@ -192,7 +192,7 @@ const TMethodCode* TVpCustomProc::GetEventCode(PTypeInfo ATypeInfo) {
   return bridge ? bridge->GetHandlerCode() : nullptr;
 }
 
-TVpCustomProc* EnclosingScope(TVpCustomProc* Scope) { return dynamic_cast<TVpCustomProc*>(Scope->Owner); }
+TVpCustomProc* EnclosingScope(TVpCustomProc* Scope) { return Scope->Owner ? Scope->Owner->AsRoutine() : nullptr; }
 
 const std::vector<TVpCustomProc*>* UsedUnitsOf(TVpCustomProc* Scope) {
   const std::vector<TVpCustomProc*>* units = nullptr;

@@ -61,6 +61,7 @@ class TVpCustomProc : public TIdentObject {
  public:
   explicit TVpCustomProc(TVpCompiler* ACompiler);
   ~TVpCustomProc() override;
+  TVpCustomProc* AsRoutine() const override { return const_cast<TVpCustomProc*>(this); }
 
   virtual std::int32_t ParamCount() { return static_cast<std::int32_t>(FParams.size()); }
   virtual TIdentObject* Params(std::int32_t Index) { return FParams.at(static_cast<std::size_t>(Index)); }
