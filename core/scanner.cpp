@@ -23,7 +23,7 @@ struct Keyword {
 
 constexpr Keyword kw(std::string_view w, std::int32_t code) { return {w, code, NameHash(w)}; }
 
-// Keyword lookup first compares the 32-bit hash; the tables are sorted by it.
+// Keyword lookup first compares the 32-bit hash; the tables are kept in its order.
 template <std::size_t N>
 constexpr std::array<Keyword, N> byHash(std::array<Keyword, N> a) {
   std::sort(a.begin(), a.end(), [](const Keyword& x, const Keyword& y) { return x.hash < y.hash; });
@@ -160,6 +160,27 @@ constexpr auto kRussian = byHash(std::array{kw("и", tcAnd),
 
 static_assert(kEnglish.size() == 69 && kRussian.size() == 57);
 
+// Every word the scanner reads is looked up: each table is also found through
+// slots by the low bits of the hash (open addressing, linear probing), so a
+// lookup mostly reads one slot and one entry. A slot holds the entry's index,
+// or kNoKeyword.
+constexpr std::size_t kKeywordSlots = 256;
+constexpr std::uint8_t kNoKeyword = 0xFF;
+template <std::size_t N>
+constexpr std::array<std::uint8_t, kKeywordSlots> slotsOf(const std::array<Keyword, N>& table) {
+  static_assert(N * 2 <= kKeywordSlots);
+  std::array<std::uint8_t, kKeywordSlots> slots{};
+  for (std::uint8_t& slot : slots) slot = kNoKeyword;
+  for (std::size_t i = 0; i < N; ++i) {
+    std::size_t at = table[i].hash % kKeywordSlots;
+    while (slots[at] != kNoKeyword) at = (at + 1) % kKeywordSlots;
+    slots[at] = static_cast<std::uint8_t>(i);
+  }
+  return slots;
+}
+constexpr auto kEnglishSlots = slotsOf(kEnglish);
+constexpr auto kRussianSlots = slotsOf(kRussian);
+
 bool asciiSameText(std::string_view a, std::string_view lower) {
   if (a.size() != lower.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -173,11 +194,12 @@ bool asciiSameText(std::string_view a, std::string_view lower) {
 // English keywords match the word as written with ASCII letters compared without
 // case; Russian ones match the lower-cased word exactly.
 template <std::size_t N, class Same>
-std::int32_t findKeyword(const std::array<Keyword, N>& table, std::uint32_t hash, Same same) {
-  auto it =
-      std::lower_bound(table.begin(), table.end(), hash, [](const Keyword& k, std::uint32_t h) { return k.hash < h; });
-  for (; it != table.end() && it->hash == hash; ++it)
-    if (same(it->word)) return it->code;
+std::int32_t findKeyword(const std::array<Keyword, N>& table, const std::array<std::uint8_t, kKeywordSlots>& slots,
+                         std::uint32_t hash, Same same) {
+  for (std::size_t at = hash % kKeywordSlots; slots[at] != kNoKeyword; at = (at + 1) % kKeywordSlots) {
+    const Keyword& k = table[slots[at]];
+    if (k.hash == hash && same(k.word)) return k.code;
+  }
   return tcIdentifier;
 }
 
@@ -536,9 +558,10 @@ void TVpParser::AddProblem(std::int32_t Code, std::string Param) {
 
 std::int32_t WordCode(std::string_view Written, const std::string& Lower, std::uint32_t Hash, bool RussianKeywords) {
   std::int32_t code = tcIdentifier;
-  if (RussianKeywords) code = findKeyword(kRussian, Hash, [&](std::string_view k) { return k == Lower; });
+  if (RussianKeywords)
+    code = findKeyword(kRussian, kRussianSlots, Hash, [&](std::string_view k) { return k == Lower; });
   if (code == tcIdentifier)
-    code = findKeyword(kEnglish, Hash, [&](std::string_view k) { return asciiSameText(Written, k); });
+    code = findKeyword(kEnglish, kEnglishSlots, Hash, [&](std::string_view k) { return asciiSameText(Written, k); });
   return code;
 }
 
