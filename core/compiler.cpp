@@ -155,16 +155,12 @@ class TPlainDeclaration {
   std::int32_t word() {
     skipBlanks();
     const std::size_t start = pos_;
-    // An ASCII word is lowered as it is read, into the one buffer every word
-    // of the declaration reuses; a word with other characters is lowered whole.
     bool ascii = true;
-    lower_.clear();
     while (pos_ < text_.size()) {
       const char c = text_[pos_];
       if (static_cast<unsigned char>(c) < 0x80) {
         if (c == '$') return tcUnknown;
         if (!(pos_ > start ? isNameChar(c) : isNameStart(c))) break;
-        lower_ += c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
         ++pos_;
         continue;
       }
@@ -175,7 +171,15 @@ class TPlainDeclaration {
     }
     if (pos_ == start) return tcUnknown;
     last_ = text_.substr(start, pos_ - start);
-    if (!ascii) lower_ = LowerName(last_);
+    // An ASCII word is lowered in place in the one buffer every word of the
+    // declaration reuses; a word with other characters is lowered whole.
+    if (ascii) {
+      lower_.assign(last_);
+      for (char& c : lower_)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+    } else {
+      lower_ = LowerName(last_);
+    }
     hash_ = NameHash(lower_);
     return WordCode(last_, lower_, hash_, c_.RussianKeywords);
   }

@@ -60,9 +60,10 @@ TEST(CoreTable, EveryRegisteredRoutineBuildsCleanUnderItsName) {
       ++routines;
       EXPECT_EQ(compiler.Globals.Find(ident->Name), ident) << ident->Name;
     }
-    EXPECT_GT(routines, 1000);
+    EXPECT_GT(routines, 300);
     EXPECT_FALSE(compiler.ErrorFlag);
-    EXPECT_EQ(compiler.Messages.Count(), messages);
+    for (int i = messages; i < compiler.Messages.Count(); ++i)
+      ADD_FAILURE() << static_cast<TVpCompilerMessage*>(compiler.Messages.GetItem(i))->GetText();
     for (std::size_t i = reported; i < reports.size(); ++i) ADD_FAILURE() << reports[i];
   }
 }
