@@ -97,15 +97,23 @@ class TPlainDeclaration {
  public:
   TPlainDeclaration(const TVpCompiler& c, std::string_view text) : c_(c), text_(text) {}
 
-  // The routine's name as written, or empty when the text is not plain.
-  std::string_view Name() {
-    std::int32_t code = word();
+  // The name of a text that starts "procedure" or "function" and a name, or
+  // empty; reads no further.
+  std::string_view Head() {
+    const std::int32_t code = word();
     if (code != tcProcedure && code != tcFunction) return {};
-    const bool function = code == tcFunction;
+    function_ = code == tcFunction;
     if (word() != tcIdentifier) return {};
-    const std::string_view name = last_;
     nameLower_ = lower_;
     nameHash_ = hash_;
+    return last_;
+  }
+  // The routine's name as written, or empty when the text is not plain.
+  std::string_view Name() {
+    const std::string_view name = Head();
+    if (name.empty()) return {};
+    const bool function = function_;
+    std::int32_t code;
     if (take('(') && !take(')')) {
       do {
         code = word();
@@ -147,16 +155,12 @@ class TPlainDeclaration {
   std::int32_t word() {
     skipBlanks();
     const std::size_t start = pos_;
-    // An ASCII word is lowered as it is read, into the one buffer every word
-    // of the declaration reuses; a word with other characters is lowered whole.
     bool ascii = true;
-    lower_.clear();
     while (pos_ < text_.size()) {
       const char c = text_[pos_];
       if (static_cast<unsigned char>(c) < 0x80) {
         if (c == '$') return tcUnknown;
         if (!(pos_ > start ? isNameChar(c) : isNameStart(c))) break;
-        lower_ += c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
         ++pos_;
         continue;
       }
@@ -167,7 +171,15 @@ class TPlainDeclaration {
     }
     if (pos_ == start) return tcUnknown;
     last_ = text_.substr(start, pos_ - start);
-    if (!ascii) lower_ = LowerName(last_);
+    // An ASCII word is lowered in place in the one buffer every word of the
+    // declaration reuses; a word with other characters is lowered whole.
+    if (ascii) {
+      lower_.assign(last_);
+      for (char& c : lower_)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+    } else {
+      lower_ = LowerName(last_);
+    }
     hash_ = NameHash(lower_);
     return WordCode(last_, lower_, hash_, c_.RussianKeywords);
   }
@@ -181,6 +193,7 @@ class TPlainDeclaration {
   std::uint32_t hash_ = 0;
   std::string nameLower_;
   std::uint32_t nameHash_ = 0;
+  bool function_ = false;
 };
 
 
@@ -205,6 +218,20 @@ class TVpCompiler::TPendingGlobals final : public TLazyIdentSource {
   void Clear() {
     routines_.clear();
     consts_.clear();
+    lastTypeName_.clear();
+    lastType_ = nullptr;
+  }
+  // The type a constant names. Constants come in runs of one type (the colours,
+  // an importer's codes), so the last type found is kept with its name: a type
+  // once found stays the first of its name for the whole compilation.
+  TVpType* ConstType(const std::string& Name) {
+    if (lastType_ && Name == lastTypeName_) return lastType_;
+    TVpType* found = c_.Types.Find(Name);
+    if (found) {
+      lastTypeName_ = Name;
+      lastType_ = found;
+    }
+    return found;
   }
   TIdentObject* BuildIdent(std::int32_t Tag) override {
     // Built after the compilation ended (the IDE or the debugger looking a
@@ -225,6 +252,17 @@ class TVpCompiler::TPendingGlobals final : public TLazyIdentSource {
     m->Implemented = true;
     return m;
   }
+  // A routine of the built-in routine tables or of an importer. A test builds
+  // every such declaration under the types of every host and proves it gives no
+  // message, so the start reads only its kind and name and the rest waits for
+  // the first use. A text of another kind, or a name already taken, goes the
+  // way of any other declaration, with its messages.
+  void AddProven(const std::string& Decl, TCallNativeMethod Call) {
+    TPlainDeclaration head(c_, Decl);
+    if (head.Head().empty() || c_.Globals.FindLower(head.LowerOfName(), head.HashOfName()))
+      return c_.AddMethod(Decl, std::move(Call));
+    c_.Globals.AddLazy(head.HashOfName(), this, AddRoutine(Decl, std::move(Call)));
+  }
   bool HasLowerName(std::int32_t Tag, const std::string& Lower) const override {
     if (Tag < 0) return LowerName(consts_[static_cast<std::size_t>(-Tag - 1)].Name) == Lower;
     return LowerName(TPlainDeclaration(c_, routines_[static_cast<std::size_t>(Tag)].Decl).NameOf()) == Lower;
@@ -243,6 +281,8 @@ class TVpCompiler::TPendingGlobals final : public TLazyIdentSource {
   TVpCompiler& c_;
   std::vector<TRoutine> routines_;
   std::vector<TConst> consts_;
+  std::string lastTypeName_;
+  TVpType* lastType_ = nullptr;
 };
 
 // The constants of the native enumerations: thousands are registered and a
@@ -572,11 +612,12 @@ bool TVpCompiler::objectPhase() {
 }
 
 bool TVpCompiler::routinePhase() {
-  const TAddMethodProc add = [this](const std::string& decl, TCallNativeMethod call) {
-    AddMethod(decl, std::move(call));
+  const TAddMethodProc proven = [this](const std::string& decl, TCallNativeMethod call) {
+    pending_->AddProven(decl, std::move(call));
   };
-  for (TMethodsDef* table : MethodsDefList()) table->AddMethods(add);
-  if (OnAddMethod) OnAddMethod(add);
+  for (TMethodsDef* table : MethodsDefList()) table->AddMethods(proven);
+  if (OnAddMethod)
+    OnAddMethod([this](const std::string& decl, TCallNativeMethod call) { AddMethod(decl, std::move(call)); });
   return !ErrorFlag;
 }
 
@@ -661,7 +702,7 @@ void TVpCompiler::AddConst(const std::string& ConstName, const std::string& ATyp
   if (Globals.FindLower(lower, hash)) return Error("External AddConst", msgIdentifierRedeclared, ConstName);
   // A constant of a known type waits for its first use; an unknown type is
   // reported now.
-  if (TVpType* type = Types.Find(ATypeName)) {
+  if (TVpType* type = pending_->ConstType(ATypeName)) {
     Globals.AddLazy(hash, pending_.get(), pending_->AddConst(ConstName, type, AValue));
     return;
   }
@@ -740,7 +781,8 @@ void TVpCompiler::AddImporter(TClassImpoerterClass AClass) {
                        [this](const std::string& n, std::int32_t size) { return AddRecordType(n, size); });
   importer->AddConsts([this](const std::string& n, const std::string& t, const Variant& v) { AddConst(n, t, v); });
   importer->AddEventHandlers([this](PTypeInfo ti, TVpEventHandlerClass c) { AddEventHandler(ti, c); });
-  importer->AddMethods([this](const std::string& d, TCallNativeMethod call) { AddMethod(d, std::move(call)); });
+  importer->AddMethods(
+      [this](const std::string& d, TCallNativeMethod call) { pending_->AddProven(d, std::move(call)); });
   importer->AddVars([this](const std::string& n, const std::string& t) { AddVar(n, t); });
   importer->AddObjects([this](const std::string& n, TObject* o) { AddObject(n, o); });
 }

@@ -39,6 +39,35 @@ TEST(CoreTable, IsListedOnceAndEveryDeclarationCompiles) {
   }
 }
 
+// The start reads only the kind and name of a routine that a routine table or
+// an importer registers and builds the rest at first use, so every such
+// declaration must build then, in either dialect, without a message and under
+// the name the start read.
+TEST(CoreTable, EveryRegisteredRoutineBuildsCleanUnderItsName) {
+  for (TZoLanguage dialect : {slPascal, slPPlus}) {
+    TVpCompiler compiler(nullptr);
+    SetUpScriptHost(compiler);
+    compiler.ZoLanguage = dialect;
+    std::vector<std::string> reports;
+    compiler.OnCompilerMessage = [&](const std::string& Text) { reports.push_back(Text); };
+    compiler.OnGetUnitSource = [](const std::string&) { return std::string("program P; begin end."); };
+    ASSERT_TRUE(compiler.Compile());
+    const std::size_t reported = reports.size();
+    const int messages = compiler.Messages.Count();
+    int routines = 0;
+    for (TIdentObject* ident : compiler.Globals.Items()) {
+      if (ident->Kind != ikRoutine) continue;
+      ++routines;
+      EXPECT_EQ(compiler.Globals.Find(ident->Name), ident) << ident->Name;
+    }
+    EXPECT_GT(routines, 300);
+    EXPECT_FALSE(compiler.ErrorFlag);
+    for (int i = messages; i < compiler.Messages.Count(); ++i)
+      ADD_FAILURE() << static_cast<TVpCompilerMessage*>(compiler.Messages.GetItem(i))->GetText();
+    for (std::size_t i = reported; i < reports.size(); ++i) ADD_FAILURE() << reports[i];
+  }
+}
+
 TEST(CoreTable, TwinsShareTheEnglishHandlers) {
   EXPECT_EQ(CallRoutine("ЦелоеВСтроку", {Variant(42)}).toString(), "42");
   EXPECT_EQ(CallRoutine("ЛогическоеВСтроку", {Variant(true)}).toString(), "-1");
