@@ -262,6 +262,25 @@ bool TAddExpression::JoinInto(Variant& Target, Variant& Result) {
   return false;
 }
 
+void TAddExpression::addPair(Values& v, Variant& Result) {
+  if (floatArithmetic(VarOp::Add, *v.L, *v.R, Result) || integerArithmetic(VarOp::Add, *v.L, *v.R, Result)) return;
+  // A text computed for this sum alone (the left part of a chain of sums) is
+  // extended where it is rather than copied into a new one.
+  if (v.L == &v.lt && v.lt.type() == varString && v.R->isString()) {
+    v.lt.appendText(Variant::Heap::TextOf(*v.R));
+    Result = std::move(v.lt);
+    return;
+  }
+  // So is one computed for it on the right (a routine's result): the left
+  // part goes in front of it.
+  if (v.R == &v.rt && v.rt.type() == varString && v.L->isString()) {
+    Variant::Heap::prependText(v.rt, Variant::Heap::TextOf(*v.L));
+    Result = std::move(v.rt);
+    return;
+  }
+  addNonIntegers(*v.L, *v.R, Result, integerTyped(this));
+}
+
 void TAddExpression::GetValue(Variant& Result) {
   if (BothIntegers()) return PutNarrowed(Result, LeftInt() + RightInt());
   if (chainUse_ == TChainUse::Calls) return addCalls(Result);
@@ -291,26 +310,8 @@ void TAddExpression::addOthers(Variant& Result) {
   addPair(v, Result);
 }
 
-void TAddExpression::addPair(Values& v, Variant& Result) {
-  if (floatArithmetic(VarOp::Add, *v.L, *v.R, Result) || integerArithmetic(VarOp::Add, *v.L, *v.R, Result)) return;
-  // A text computed for this sum alone (the left part of a chain of sums) is
-  // extended where it is rather than copied into a new one.
-  if (v.L == &v.lt && v.lt.type() == varString && v.R->isString()) {
-    v.lt.appendText(Variant::Heap::TextOf(*v.R));
-    Result = std::move(v.lt);
-    return;
-  }
-  // So is one computed for it on the right (a routine's result): the left
-  // part goes in front of it.
-  if (v.R == &v.rt && v.rt.type() == varString && v.L->isString()) {
-    Variant::Heap::prependText(v.rt, Variant::Heap::TextOf(*v.L));
-    Result = std::move(v.rt);
-    return;
-  }
-  addNonIntegers(*v.L, *v.R, Result, integerTyped(this));
-}
-
-void TExpression::OtherArithmetic(VarOp Op, Variant& Result) {
+template <VarOp Op>
+void TExpression::OtherArithmetic(Variant& Result) {
   Values v;
   RightThenLeft(v);
   if (!floatArithmetic(Op, *v.L, *v.R, Result) && !integerArithmetic(Op, *v.L, *v.R, Result))
@@ -319,12 +320,12 @@ void TExpression::OtherArithmetic(VarOp Op, Variant& Result) {
 
 void TSubExpression::GetValue(Variant& Result) {
   if (BothIntegers()) return PutNarrowed(Result, LeftInt() - RightInt());
-  OtherArithmetic(VarOp::Sub, Result);
+  OtherArithmetic<VarOp::Sub>(Result);
 }
 
 void TMulExpression::GetValue(Variant& Result) {
   if (BothIntegers()) return PutNarrowed(Result, LeftInt() * RightInt());
-  OtherArithmetic(VarOp::Mul, Result);
+  OtherArithmetic<VarOp::Mul>(Result);
 }
 
 void TDivExpression::GetValue(Variant& Result) {

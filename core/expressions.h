@@ -57,7 +57,8 @@ class TExpression : public TIdentObject {
   // What the two-Integer paths of - * < <= > >= leave, kept out of line so
   // those paths need no frame: the operands evaluated right to left, then the
   // Variant operation or comparison.
-  [[gnu::noinline]] void OtherArithmetic(VarOp Op, Variant& Result);
+  template <VarOp Op>
+  [[gnu::noinline]] void OtherArithmetic(Variant& Result);
   [[gnu::noinline]] VarCompareResult OtherComparison();
 
  private:
@@ -98,7 +99,7 @@ class TAddExpression : public TExpression {
   [[gnu::noinline]] void addCalls(Variant& Result);
   [[gnu::noinline]] void addOthers(Variant& Result);
   // The operands' values added as the pair of them is, whatever they are.
-  void addPair(Values& V, Variant& Result);
+  [[gnu::always_inline]] inline void addPair(Values& V, Variant& Result);
   TChainUse chainUse_ = TChainUse::Unknown;
   std::unique_ptr<TSumChain> chain_;
 };

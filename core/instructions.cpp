@@ -56,26 +56,24 @@ std::unique_ptr<TStatementBlock> ownedBlock(TVpCode* parent) {
 TIfInstruction::TIfInstruction(TVpCustomProc* AOwnerProc, std::int32_t ACol, std::int32_t ARow)
     : TVpCode(AOwnerProc, ACol, ARow), ElseBlock(ownedBlock(this)) {}
 
-bool TConditionTest::asked(TIdentObject* Condition) {
-  if (!chosen_) {
-    chosen_ = true;
-    const std::type_info& kind = typeid(*Condition);
-    // Each comparison's answer for a < b, a = b and a > b, which is how it
-    // answers two integers.
-    const std::uint8_t outcomes = kind == typeid(TLessExpression)         ? 0b001
-                                  : kind == typeid(TLessEqualExpression)  ? 0b011
-                                  : kind == typeid(TEqualExpression)      ? 0b010
-                                  : kind == typeid(TNotEqualExpression)   ? 0b101
-                                  : kind == typeid(TGreatEqualExpression) ? 0b110
-                                  : kind == typeid(TGreatExpression)      ? 0b100
-                                                                          : 0;
-    if (SpecialisationsOn() && outcomes) {
-      auto* comparison = static_cast<TExpression*>(Condition);
-      if (HoldsPlainValue(comparison->Left) && HoldsPlainValue(comparison->Right)) {
-        outcomes_ = outcomes;
-        left_ = &comparison->Left->Value;
-        right_ = &comparison->Right->Value;
-      }
+bool TConditionTest::chooseAndAsk(TIdentObject* Condition) {
+  chosen_ = true;
+  const std::type_info& kind = typeid(*Condition);
+  // Each comparison's answer for a < b, a = b and a > b, which is how it
+  // answers two integers.
+  const std::uint8_t outcomes = kind == typeid(TLessExpression)         ? 0b001
+                                : kind == typeid(TLessEqualExpression)  ? 0b011
+                                : kind == typeid(TEqualExpression)      ? 0b010
+                                : kind == typeid(TNotEqualExpression)   ? 0b101
+                                : kind == typeid(TGreatEqualExpression) ? 0b110
+                                : kind == typeid(TGreatExpression)      ? 0b100
+                                                                        : 0;
+  if (SpecialisationsOn() && outcomes) {
+    auto* comparison = static_cast<TExpression*>(Condition);
+    if (HoldsPlainValue(comparison->Left) && HoldsPlainValue(comparison->Right)) {
+      outcomes_ = outcomes;
+      left_ = &comparison->Left->Value;
+      right_ = &comparison->Right->Value;
     }
   }
   return Condition->GetBool();
@@ -143,8 +141,10 @@ inline bool addIntegerInPlace(Variant& Target, const Variant& Operand, bool Narr
   std::int64_t sum;
   if (__builtin_add_overflow(Target.rawInt(), Operand.rawInt(), &sum)) return false;
   // Two Integers add up to an Integer when it fits, as the Variant operator answers.
-  if (Narrows || (left == varInteger && right == varInteger)) PutNarrowed(Target, sum);
-  else Target = Variant(static_cast<long long>(sum));
+  // Target holds an integer, which has nothing to release.
+  if ((Narrows || (left == varInteger && right == varInteger)) && sum >= INT32_MIN && sum <= INT32_MAX)
+    new (&Target) Variant(static_cast<int>(sum));
+  else new (&Target) Variant(static_cast<long long>(sum));
   return true;
 }
 
@@ -546,12 +546,26 @@ void TRepeatInstruction::Execute() {
   }
 }
 
-void TForInstruction::countOver(Variant& Counter, TVpCode* Single, std::int64_t I, std::int64_t Limit,
-                                std::int64_t Step) {
+void TForInstruction::countOver(Variant& Counter, std::int64_t I, std::int64_t Limit, std::int64_t Step) {
   TVpCustomProc* const p = OwnerProc;
+  const std::span<TVpCode* const> body = Children();
+  // No flag is set as an iteration starts, so the first statement runs
+  // without the block's checks.
+  TVpCode* const first = body.front();
+  const std::span<TVpCode* const> rest = body.subspan(1);
+  if (rest.empty())
+    for (;; I += Step) {
+      PutNarrowed(Counter, static_cast<int>(I));
+      first->Execute();
+      if (!loopGoesOn(p) || I == Limit) return;
+    }
   for (;; I += Step) {
     PutNarrowed(Counter, static_cast<int>(I));
-    Single->Execute();
+    first->Execute();
+    for (TVpCode* statement : rest) {
+      if (p->BreakFlag || p->ExitFlag) break;
+      statement->Execute();
+    }
     if (!loopGoesOn(p) || I == Limit) return;
   }
 }
@@ -576,7 +590,7 @@ void TForInstruction::Execute() {
   // No flag is set as an iteration starts, so a body of one statement runs
   // without the block's checks.
   TVpCode* const single = Children().size() == 1 ? Children().front() : nullptr;
-  if (direct && single) return countOver(control->Value, single, start, limit, step);
+  if (direct && !Children().empty()) return countOver(control->Value, start, limit, step);
   for (std::int64_t i = start;; i += step) {
     if (direct) control->Value = Variant(static_cast<int>(i));
     else control->SetValue(Variant(static_cast<int>(i)));

@@ -24,7 +24,8 @@ class TConditionTest {
  public:
   [[gnu::always_inline]] bool Holds(TIdentObject* Condition) {
     bool holds;
-    return Answers(holds) ? holds : asked(Condition);
+    if (Answers(holds)) return holds;
+    return chosen_ ? Condition->GetBool() : chooseAndAsk(Condition);
   }
   // The quick answer alone: false when the condition's node has to be asked.
   [[gnu::always_inline]] bool Answers(bool& Holds) const {
@@ -35,7 +36,7 @@ class TConditionTest {
   }
 
  private:
-  [[gnu::noinline]] bool asked(TIdentObject* Condition);
+  [[gnu::noinline]] bool chooseAndAsk(TIdentObject* Condition);
   const Variant* left_ = nullptr;
   const Variant* right_ = nullptr;
   std::uint8_t outcomes_ = 0;  // the answer when less (bit 0), equal (bit 1), greater (bit 2)
@@ -230,10 +231,9 @@ class TForInstruction : public TVpCode {
   bool IsDownto = false;
 
  private:
-  // A counter its variable holds as it is and a body of one statement: the
-  // counter written where it lives, the statement run straight.
-  [[gnu::noinline]] void countOver(Variant& Counter, TVpCode* Single, std::int64_t I, std::int64_t Limit,
-                                   std::int64_t Step);
+  // A counter its variable holds as it is: written where it lives, the
+  // body's statements run straight from the loop.
+  [[gnu::noinline]] void countOver(Variant& Counter, std::int64_t I, std::int64_t Limit, std::int64_t Step);
 };
 
 class TBreakInstruction : public TVpCode {
