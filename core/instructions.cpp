@@ -546,19 +546,23 @@ void TRepeatInstruction::Execute() {
   }
 }
 
-void TForInstruction::countOver(Variant& Counter, std::int64_t I, std::int64_t Limit, std::int64_t Step) {
+void TForInstruction::countOver(Variant& Counter, TVpCode* Single, std::int64_t I, std::int64_t Limit,
+                                std::int64_t Step) {
+  TVpCustomProc* const p = OwnerProc;
+  for (;; I += Step) {
+    PutNarrowed(Counter, static_cast<int>(I));
+    Single->Execute();
+    if (!loopGoesOn(p) || I == Limit) return;
+  }
+}
+
+void TForInstruction::countOverBlock(Variant& Counter, std::int64_t I, std::int64_t Limit, std::int64_t Step) {
   TVpCustomProc* const p = OwnerProc;
   const std::span<TVpCode* const> body = Children();
   // No flag is set as an iteration starts, so the first statement runs
   // without the block's checks.
   TVpCode* const first = body.front();
   const std::span<TVpCode* const> rest = body.subspan(1);
-  if (rest.empty())
-    for (;; I += Step) {
-      PutNarrowed(Counter, static_cast<int>(I));
-      first->Execute();
-      if (!loopGoesOn(p) || I == Limit) return;
-    }
   for (;; I += Step) {
     PutNarrowed(Counter, static_cast<int>(I));
     first->Execute();
@@ -590,7 +594,8 @@ void TForInstruction::Execute() {
   // No flag is set as an iteration starts, so a body of one statement runs
   // without the block's checks.
   TVpCode* const single = Children().size() == 1 ? Children().front() : nullptr;
-  if (direct && !Children().empty()) return countOver(control->Value, start, limit, step);
+  if (direct && single) return countOver(control->Value, single, start, limit, step);
+  if (direct && !Children().empty()) return countOverBlock(control->Value, start, limit, step);
   for (std::int64_t i = start;; i += step) {
     if (direct) control->Value = Variant(static_cast<int>(i));
     else control->SetValue(Variant(static_cast<int>(i)));

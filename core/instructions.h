@@ -232,8 +232,10 @@ class TForInstruction : public TVpCode {
 
  private:
   // A counter its variable holds as it is: written where it lives, the
-  // body's statements run straight from the loop.
-  [[gnu::noinline]] void countOver(Variant& Counter, std::int64_t I, std::int64_t Limit, std::int64_t Step);
+  // body's statements run straight from the loop (one alone, or several).
+  [[gnu::noinline]] void countOver(Variant& Counter, TVpCode* Single, std::int64_t I, std::int64_t Limit,
+                                   std::int64_t Step);
+  [[gnu::noinline]] void countOverBlock(Variant& Counter, std::int64_t I, std::int64_t Limit, std::int64_t Step);
 };
 
 class TBreakInstruction : public TVpCode {
