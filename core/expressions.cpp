@@ -23,15 +23,6 @@ bool bothInt(const Variant& a, const Variant& b) { return a.type() == varInteger
 
 bool integral(const Variant& v) { return v.type() == varInteger || v.type() == varInt64; }
 
-// Writes an integer result over Result where it is, without a temporary moved
-// in: Integer when it fits 32 bits, else Int64, as the Variant operators
-// answer it.
-inline void putNarrowed(Variant& Result, std::int64_t v) {
-  Result.~Variant();
-  if (v >= INT32_MIN && v <= INT32_MAX) new (&Result) Variant(static_cast<int>(v));
-  else new (&Result) Variant(static_cast<long long>(v));
-}
-
 std::int32_t int32Of(const Variant& v) {
   return v.type() == varInteger ? static_cast<std::int32_t>(v.rawInt()) : v.toInt32();
 }
@@ -80,7 +71,7 @@ bool int64Arithmetic(VarOp op, const Variant& l, const Variant& r, Variant& Resu
 inline bool integerArithmetic(VarOp op, const Variant& l, const Variant& r, Variant& Result) {
   if (!bothInt(l, r)) return int64Arithmetic(op, l, r, Result);
   const std::int64_t a = l.rawInt(), b = r.rawInt();
-  putNarrowed(Result, op == VarOp::Add ? a + b : op == VarOp::Sub ? a - b : a * b);
+  PutNarrowed(Result, op == VarOp::Add ? a + b : op == VarOp::Sub ? a - b : a * b);
   return true;
 }
 
@@ -271,26 +262,7 @@ bool TAddExpression::JoinInto(Variant& Target, Variant& Result) {
   return false;
 }
 
-void TAddExpression::GetValue(Variant& Result) {
-  if (BothIntegers()) {
-    putNarrowed(Result, LeftInt() + RightInt());
-    return;
-  }
-  if (chainUse_ == TChainUse::Unknown || chainUse_ == TChainUse::Texts)
-    if (runsChain(Result)) return;
-  Values v;
-  if (chainUse_ == TChainUse::Calls) {
-    // The right-hand call runs first, as RightThenLeft runs it.
-    Right->GetValue(v.rt);
-    Left->GetValue(v.lt);
-    v.R = &v.rt;
-    v.L = &v.lt;
-    // Two Integers: their sum always fits Int64.
-    if (v.lt.type() == varInteger && v.rt.type() == varInteger)
-      return putNarrowed(Result, v.lt.rawInt() + v.rt.rawInt());
-  } else {
-    RightThenLeft(v);
-  }
+void TAddExpression::addPair(Values& v, Variant& Result) {
   if (floatArithmetic(VarOp::Add, *v.L, *v.R, Result) || integerArithmetic(VarOp::Add, *v.L, *v.R, Result)) return;
   // A text computed for this sum alone (the left part of a chain of sums) is
   // extended where it is rather than copied into a new one.
@@ -309,26 +281,51 @@ void TAddExpression::GetValue(Variant& Result) {
   addNonIntegers(*v.L, *v.R, Result, integerTyped(this));
 }
 
-void TSubExpression::GetValue(Variant& Result) {
-  if (BothIntegers()) {
-    putNarrowed(Result, LeftInt() - RightInt());
-    return;
-  }
+void TAddExpression::GetValue(Variant& Result) {
+  if (BothIntegers()) return PutNarrowed(Result, LeftInt() + RightInt());
+  if (chainUse_ == TChainUse::Calls) return addCalls(Result);
+  addOthers(Result);
+}
+
+void TAddExpression::addCalls(Variant& Result) {
+  // The right-hand call runs first, as RightThenLeft runs it.
+  Values v;
+  Right->GetValue(v.rt);
+  Left->GetValue(v.lt);
+  // Two Integers: their sum always fits Int64.
+  if (v.lt.type() == varInteger && v.rt.type() == varInteger)
+    return PutNarrowed(Result, v.lt.rawInt() + v.rt.rawInt());
+  v.R = &v.rt;
+  v.L = &v.lt;
+  addPair(v, Result);
+}
+
+void TAddExpression::addOthers(Variant& Result) {
+  if (chainUse_ == TChainUse::Unknown || chainUse_ == TChainUse::Texts)
+    if (runsChain(Result)) return;
+  // The first run may have found a sum of two calls.
+  if (chainUse_ == TChainUse::Calls) return addCalls(Result);
   Values v;
   RightThenLeft(v);
-  if (!floatArithmetic(VarOp::Sub, *v.L, *v.R, Result) && !integerArithmetic(VarOp::Sub, *v.L, *v.R, Result))
-    Result = otherArithmetic(VarOp::Sub, *v.L, *v.R, integerTyped(this));
+  addPair(v, Result);
+}
+
+template <VarOp Op>
+void TExpression::OtherArithmetic(Variant& Result) {
+  Values v;
+  RightThenLeft(v);
+  if (!floatArithmetic(Op, *v.L, *v.R, Result) && !integerArithmetic(Op, *v.L, *v.R, Result))
+    Result = otherArithmetic(Op, *v.L, *v.R, integerTyped(this));
+}
+
+void TSubExpression::GetValue(Variant& Result) {
+  if (BothIntegers()) return PutNarrowed(Result, LeftInt() - RightInt());
+  OtherArithmetic<VarOp::Sub>(Result);
 }
 
 void TMulExpression::GetValue(Variant& Result) {
-  if (BothIntegers()) {
-    putNarrowed(Result, LeftInt() * RightInt());
-    return;
-  }
-  Values v;
-  RightThenLeft(v);
-  if (!floatArithmetic(VarOp::Mul, *v.L, *v.R, Result) && !integerArithmetic(VarOp::Mul, *v.L, *v.R, Result))
-    Result = otherArithmetic(VarOp::Mul, *v.L, *v.R, integerTyped(this));
+  if (BothIntegers()) return PutNarrowed(Result, LeftInt() * RightInt());
+  OtherArithmetic<VarOp::Mul>(Result);
 }
 
 void TDivExpression::GetValue(Variant& Result) {
@@ -347,23 +344,23 @@ void TDivExpression::GetValue(Variant& Result) {
 
 void TDivIExpression::GetValue(Variant& Result) {
   if (BothIntegers() && RightInt() > 0) {
-    putNarrowed(Result, LeftInt() / RightInt());
+    PutNarrowed(Result, LeftInt() / RightInt());
     return;
   }
   Values v;
   RightThenLeft(v);
-  if (bothInt(*v.L, *v.R) && v.R->rawInt() > 0) putNarrowed(Result, v.L->rawInt() / v.R->rawInt());
+  if (bothInt(*v.L, *v.R) && v.R->rawInt() > 0) PutNarrowed(Result, v.L->rawInt() / v.R->rawInt());
   else Result = VarBinaryOp(VarOp::IntDiv, *v.L, *v.R);
 }
 
 void TModExpression::GetValue(Variant& Result) {
   if (BothIntegers() && RightInt() > 0) {
-    putNarrowed(Result, LeftInt() % RightInt());
+    PutNarrowed(Result, LeftInt() % RightInt());
     return;
   }
   Values v;
   RightThenLeft(v);
-  if (bothInt(*v.L, *v.R) && v.R->rawInt() > 0) putNarrowed(Result, v.L->rawInt() % v.R->rawInt());
+  if (bothInt(*v.L, *v.R) && v.R->rawInt() > 0) PutNarrowed(Result, v.L->rawInt() % v.R->rawInt());
   else Result = VarBinaryOp(VarOp::Mod, *v.L, *v.R);
 }
 
@@ -394,45 +391,32 @@ bool TNotEqualExpression::GetBool() {
   return !equal(*v.L, *v.R);
 }
 
-bool TGreatExpression::GetBool() {
-  if (BothIntegers()) return LeftInt() > RightInt();
-  if (BothInPlace()) return compare(Left->Value, Right->Value) == VarCompareResult::Greater;
+VarCompareResult TExpression::OtherComparison() {
+  if (BothInPlace()) return compare(Left->Value, Right->Value);
   Values v;
   RightThenLeft(v);
-  return compare(*v.L, *v.R) == VarCompareResult::Greater;
+  return compare(*v.L, *v.R);
+}
+
+bool TGreatExpression::GetBool() {
+  if (BothIntegers()) return LeftInt() > RightInt();
+  return OtherComparison() == VarCompareResult::Greater;
 }
 
 bool TLessExpression::GetBool() {
   if (BothIntegers()) return LeftInt() < RightInt();
-  if (BothInPlace()) return compare(Left->Value, Right->Value) == VarCompareResult::Less;
-  Values v;
-  RightThenLeft(v);
-  return compare(*v.L, *v.R) == VarCompareResult::Less;
+  return OtherComparison() == VarCompareResult::Less;
 }
 
 bool TGreatEqualExpression::GetBool() {
   if (BothIntegers()) return LeftInt() >= RightInt();
-  Values v;
-  if (BothInPlace()) {
-    v.L = &Left->Value;
-    v.R = &Right->Value;
-  } else {
-    RightThenLeft(v);
-  }
-  const VarCompareResult c = compare(*v.L, *v.R);
+  const VarCompareResult c = OtherComparison();
   return c == VarCompareResult::Greater || c == VarCompareResult::Equal;
 }
 
 bool TLessEqualExpression::GetBool() {
   if (BothIntegers()) return LeftInt() <= RightInt();
-  Values v;
-  if (BothInPlace()) {
-    v.L = &Left->Value;
-    v.R = &Right->Value;
-  } else {
-    RightThenLeft(v);
-  }
-  const VarCompareResult c = compare(*v.L, *v.R);
+  const VarCompareResult c = OtherComparison();
   return c == VarCompareResult::Less || c == VarCompareResult::Equal;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "core/ident_object.h"
@@ -53,6 +54,12 @@ class TExpression : public TIdentObject {
   bool RightLiteral() const { return rightLiteral_; }
   std::int64_t LeftInt() const { return Left->Value.rawInt(); }
   std::int64_t RightInt() const { return Right->Value.rawInt(); }
+  // What the two-Integer paths of - * < <= > >= leave, kept out of line so
+  // those paths need no frame: the operands evaluated right to left, then the
+  // Variant operation or comparison.
+  template <VarOp Op>
+  [[gnu::noinline]] void OtherArithmetic(Variant& Result);
+  [[gnu::noinline]] VarCompareResult OtherComparison();
 
  private:
   bool bothInPlace_ = false;
@@ -87,6 +94,12 @@ class TAddExpression : public TExpression {
   // Joins the texts into Into; false when some operand is not a text, Result
   // then getting the sum worked out pair by pair all the same.
   bool runChain(Variant& Result, Variant& Into);
+  // The ways other than two Integers read in place, out of line so that one
+  // needs no frame: a sum of two calls, and every other sum.
+  [[gnu::noinline]] void addCalls(Variant& Result);
+  [[gnu::noinline]] void addOthers(Variant& Result);
+  // The operands' values added as the pair of them is, whatever they are.
+  [[gnu::always_inline]] inline void addPair(Values& V, Variant& Result);
   TChainUse chainUse_ = TChainUse::Unknown;
   std::unique_ptr<TSumChain> chain_;
 };
@@ -269,6 +282,14 @@ class TAdaptiveMinusExpression : public TSimpleExpression {
   using TSimpleExpression::TSimpleExpression;
   void GetValue(Variant& Result) override;
 };
+
+// Writes an integer over Value where it is, without a temporary moved in:
+// Integer when it fits 32 bits, else Int64, as the Variant operators answer.
+inline void PutNarrowed(Variant& Value, std::int64_t v) {
+  Value.~Variant();
+  if (v >= INT32_MIN && v <= INT32_MAX) new (&Value) Variant(static_cast<int>(v));
+  else new (&Value) Variant(static_cast<long long>(v));
+}
 
 // Variant addition and subtraction with the short path for two Integers.
 // Two integers whose result leaves Int64 raise EIntOverflow when Checked (the

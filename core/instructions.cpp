@@ -30,8 +30,23 @@ bool loopGoesOn(TVpCustomProc* p) {
   return true;
 }
 
-std::unique_ptr<TVpCode> ownedBlock(TVpCode* parent) {
-  return std::make_unique<TVpCode>(parent->OwnerProc, parent->Col, parent->Row);
+std::unique_ptr<TStatementBlock> ownedBlock(TVpCode* parent) {
+  return std::make_unique<TStatementBlock>(parent->OwnerProc, parent->Col, parent->Row);
+}
+
+[[gnu::noinline]] void runStatements(TVpCustomProc* p, std::span<TVpCode* const> part) {
+  for (TVpCode* statement : part) {
+    if (p->BreakFlag || p->ExitFlag) return;
+    statement->Execute();
+  }
+}
+
+// Runs the statements of a part as a block does; one statement alone is a
+// tail call.
+[[gnu::always_inline]] inline void runPart(TVpCustomProc* p, std::span<TVpCode* const> part) {
+  if (part.size() != 1) return runStatements(p, part);
+  if (p->BreakFlag || p->ExitFlag) return;
+  part.front()->Execute();
 }
 
 }  // namespace
@@ -41,10 +56,39 @@ std::unique_ptr<TVpCode> ownedBlock(TVpCode* parent) {
 TIfInstruction::TIfInstruction(TVpCustomProc* AOwnerProc, std::int32_t ACol, std::int32_t ARow)
     : TVpCode(AOwnerProc, ACol, ARow), ElseBlock(ownedBlock(this)) {}
 
+bool TConditionTest::chooseAndAsk(TIdentObject* Condition) {
+  chosen_ = true;
+  const std::type_info& kind = typeid(*Condition);
+  // Each comparison's answer for a < b, a = b and a > b, which is how it
+  // answers two integers.
+  const std::uint8_t outcomes = kind == typeid(TLessExpression)         ? 0b001
+                                : kind == typeid(TLessEqualExpression)  ? 0b011
+                                : kind == typeid(TEqualExpression)      ? 0b010
+                                : kind == typeid(TNotEqualExpression)   ? 0b101
+                                : kind == typeid(TGreatEqualExpression) ? 0b110
+                                : kind == typeid(TGreatExpression)      ? 0b100
+                                                                        : 0;
+  if (SpecialisationsOn() && outcomes) {
+    auto* comparison = static_cast<TExpression*>(Condition);
+    if (HoldsPlainValue(comparison->Left) && HoldsPlainValue(comparison->Right)) {
+      outcomes_ = outcomes;
+      left_ = &comparison->Left->Value;
+      right_ = &comparison->Right->Value;
+    }
+  }
+  return Condition->GetBool();
+}
+
 void TIfInstruction::Execute() {
+  bool holds;
+  if (Tracing() || !test_.Answers(holds)) [[unlikely]]
+    return runAsked();
+  runPart(OwnerProc, holds ? Children() : ElseBlock->Statements());
+}
+
+void TIfInstruction::runAsked() {
   if (Tracing()) Trace();
-  if (Condition->GetBool()) RunChildren();
-  else ElseBlock->RunChildren();
+  runPart(OwnerProc, test_.Holds(Condition) ? Children() : ElseBlock->Statements());
 }
 
 TCaseInstruction::TCaseInstruction(TVpCustomProc* AOwnerProc, std::int32_t ACol, std::int32_t ARow)
@@ -97,9 +141,10 @@ inline bool addIntegerInPlace(Variant& Target, const Variant& Operand, bool Narr
   std::int64_t sum;
   if (__builtin_add_overflow(Target.rawInt(), Operand.rawInt(), &sum)) return false;
   // Two Integers add up to an Integer when it fits, as the Variant operator answers.
+  // Target holds an integer, which has nothing to release.
   if ((Narrows || (left == varInteger && right == varInteger)) && sum >= INT32_MIN && sum <= INT32_MAX)
-    Target = Variant(static_cast<int>(sum));
-  else Target = Variant(static_cast<long long>(sum));
+    new (&Target) Variant(static_cast<int>(sum));
+  else new (&Target) Variant(static_cast<long long>(sum));
   return true;
 }
 
@@ -147,6 +192,8 @@ void TAssignInstruction::Bind() {
       appended_ = added->Operand(0);
       appendedPlain_ = HoldsPlainValue(appended_);
       addsToVariable_ = appendedPlain_ && !field_;
+      if (addsToVariable_) path_ = TPath::Added;
+      else if (!appendedPlain_ && !field_) path_ = TPath::AddedRead;
       return;
     }
   }
@@ -166,19 +213,45 @@ void TAssignInstruction::Bind() {
 }
 
 void TAssignInstruction::Execute() {
-  if (Tracing()) Trace();
-  // The paths other than a sum in place run out of line, so this one needs no
-  // frame of its own.
-  if (addsToVariable_ && addIntegerInPlace(Target->Value, appended_->Value, narrowsSum_)) return;
-  if (path_ == TPath::Computed) return Source->GetValue(Target->Value);
-  if (path_ == TPath::Copy) return copy();
-  if (path_ == TPath::Element) return storeElement();
-  if (path_ == TPath::Joined) return joinText();
-  if (path_ == TPath::Field) return static_cast<TFindClassVar*>(Target)->TFindClassVar::SetValue(Source->Value);
-  if (path_ == TPath::Integers) return addIntegers();
-  if (path_ == TPath::Spelled) return appendSpelled();
-  if (path_ == TPath::Character) return writeCharacter();
-  if (path_ == TPath::Spelt) return spellText();
+  if (Tracing()) [[unlikely]]
+    return traceAndRun();
+  run();
+}
+
+void TAssignInstruction::traceAndRun() {
+  Trace();
+  run();
+}
+
+void TAssignInstruction::run() {
+  // The paths other than a sum in place and an Integer copied run out of
+  // line, so these need no frame of their own.
+  switch (path_) {
+    case TPath::Added:
+      if (addIntegerInPlace(Target->Value, appended_->Value, narrowsSum_)) return;
+      return assign();
+    case TPath::AddedRead: return addRead();
+    case TPath::Computed: return Source->GetValue(Target->Value);
+    case TPath::Copy: {
+      // An Integer goes as it is into any variable but a text one.
+      // The value it holds has nothing to release.
+      const Variant& value = Source->Value;
+      Variant& target = Target->Value;
+      if (value.type() == varInteger && target.type() < varOleStr && targetStore_ != TDirectStore::String) {
+        new (&target) Variant(static_cast<int>(value.rawInt()));
+        return;
+      }
+      return copy();
+    }
+    case TPath::Element: return storeElement();
+    case TPath::Joined: return joinText();
+    case TPath::Field: return static_cast<TFindClassVar*>(Target)->TFindClassVar::SetValue(Source->Value);
+    case TPath::Integers: return addIntegers();
+    case TPath::Spelled: return appendSpelled();
+    case TPath::Character: return writeCharacter();
+    case TPath::Spelt: return spellText();
+    case TPath::General: break;
+  }
   assign();
 }
 
@@ -222,8 +295,7 @@ void TAssignInstruction::addIntegers() {
         break;
     }
     if (i == count) {
-      if (sum >= INT32_MIN && sum <= INT32_MAX) target = Variant(static_cast<int>(sum));
-      else target = Variant(static_cast<long long>(sum));
+      PutNarrowed(target, sum);
       return;
     }
   }
@@ -255,6 +327,16 @@ void TAssignInstruction::copy() {
 
 void TAssignInstruction::storeElement() { element_->TArrayExpression::SetValue(Source->Value); }
 
+void TAssignInstruction::addRead() {
+  // The operand first, then the target, as the sum reads them.
+  Variant added;
+  appended_->GetValue(added);
+  Variant& target = Target->Value;
+  if (target.type() == varInteger && added.type() == varInteger)
+    return PutNarrowed(target, target.rawInt() + added.rawInt());
+  addValue(added);
+}
+
 // Kept inline in its caller: a separate frame costs the integer chains.
 [[gnu::always_inline]] inline void TAssignInstruction::addChain(const Variant* const* values) {
   const std::size_t count = chain_->Count();
@@ -269,8 +351,7 @@ void TAssignInstruction::storeElement() { element_->TArrayExpression::SetValue(S
       if ((type != varInteger && type != varInt64) || __builtin_add_overflow(sum, values[i]->rawInt(), &sum)) break;
     }
     if (i == count) {
-      if (sum >= INT32_MIN && sum <= INT32_MAX) target = Variant(static_cast<int>(sum));
-      else target = Variant(static_cast<long long>(sum));
+      PutNarrowed(target, sum);
       return;
     }
   }
@@ -297,35 +378,37 @@ void TAssignInstruction::appendChain() {
   if (!chain_->Append(run, target)) addChain(run.Values());
 }
 
+void TAssignInstruction::addValue(const Variant& Added) {
+  // A field is found after the operand, as the sum reads it.
+  Variant& target = field_ ? *field_->FieldSlot() : Target->Value;
+  if (addIntegerInPlace(target, Added, narrowsSum_)) return;
+  if (target.type() == varString && Added.isString()) {
+    target.appendText(Variant::Heap::TextOf(Added));
+    return;
+  }
+  // A variable that takes every value as it is gets the sum where it lives
+  // (the sum is worked out before anything is written).
+  if (!field_ && targetStore_ == TDirectStore::Any) {
+    AddValues(target, Added, target, integerTarget(Target));
+    return;
+  }
+  Variant sum;
+  AddValues(target, Added, sum, integerTarget(Target));
+  if (field_) field_->SetValue(sum);
+  else Target->SetValue(sum);
+}
+
 void TAssignInstruction::assign() {
   if (chain_) return appendChain();
   Variant v;
   if (appended_) {
-    // Target := Target + X, right operand first as always; a field is found
-    // after it, as the sum reads it.
+    // Target := Target + X, right operand first as always.
     // Another variable's value is read where it lives; the target's own is
     // copied, as appending to it would change the text appended.
-    const Variant* added = &v;
-    if (appendedPlain_ && appended_ != Target) added = &appended_->Value;
-    else if (appendedPlain_) v = appended_->Value;
+    if (appendedPlain_ && appended_ != Target) return addValue(appended_->Value);
+    if (appendedPlain_) v = appended_->Value;
     else appended_->GetValue(v);
-    Variant& target = field_ ? *field_->FieldSlot() : Target->Value;
-    if (addIntegerInPlace(target, *added, narrowsSum_)) return;
-    if (target.type() == varString && added->isString()) {
-      target.appendText(Variant::Heap::TextOf(*added));
-      return;
-    }
-    // A variable that takes every value as it is gets the sum where it lives
-    // (the sum is worked out before anything is written).
-    if (!field_ && targetStore_ == TDirectStore::Any) {
-      AddValues(target, *added, target, integerTarget(Target));
-      return;
-    }
-    Variant sum;
-    AddValues(target, *added, sum, integerTarget(Target));
-    if (field_) field_->SetValue(sum);
-    else Target->SetValue(sum);
-    return;
+    return addValue(v);
   }
   // A variable or constant the target takes as it is is copied across (a
   // variable assigned to itself keeps its value).
@@ -445,7 +528,7 @@ void TIncAssignInstruction::Execute() {
 void TWhileInstruction::Execute() {
   for (;;) {
     if (Tracing()) Trace();
-    if (!Condition->GetBool()) return;
+    if (!test_.Holds(Condition)) return;
     RunChildren();
     if (!loopGoesOn(OwnerProc)) return;
   }
@@ -459,7 +542,35 @@ void TRepeatInstruction::Execute() {
     const bool continued = p->BreakFlag && p->ContinueFlag;
     if (!loopGoesOn(p)) return;
     if (!continued && Tracing()) Trace();
-    if (UntilCondition->GetBool()) return;
+    if (test_.Holds(UntilCondition)) return;
+  }
+}
+
+void TForInstruction::countOver(Variant& Counter, TVpCode* Single, std::int64_t I, std::int64_t Limit,
+                                std::int64_t Step) {
+  TVpCustomProc* const p = OwnerProc;
+  for (;; I += Step) {
+    PutNarrowed(Counter, static_cast<int>(I));
+    Single->Execute();
+    if (!loopGoesOn(p) || I == Limit) return;
+  }
+}
+
+void TForInstruction::countOverBlock(Variant& Counter, std::int64_t I, std::int64_t Limit, std::int64_t Step) {
+  TVpCustomProc* const p = OwnerProc;
+  const std::span<TVpCode* const> body = Children();
+  // No flag is set as an iteration starts, so the first statement runs
+  // without the block's checks.
+  TVpCode* const first = body.front();
+  const std::span<TVpCode* const> rest = body.subspan(1);
+  for (;; I += Step) {
+    PutNarrowed(Counter, static_cast<int>(I));
+    first->Execute();
+    for (TVpCode* statement : rest) {
+      if (p->BreakFlag || p->ExitFlag) break;
+      statement->Execute();
+    }
+    if (!loopGoesOn(p) || I == Limit) return;
   }
 }
 
@@ -483,6 +594,8 @@ void TForInstruction::Execute() {
   // No flag is set as an iteration starts, so a body of one statement runs
   // without the block's checks.
   TVpCode* const single = Children().size() == 1 ? Children().front() : nullptr;
+  if (direct && single) return countOver(control->Value, single, start, limit, step);
+  if (direct && !Children().empty()) return countOverBlock(control->Value, start, limit, step);
   for (std::int64_t i = start;; i += step) {
     if (direct) control->Value = Variant(static_cast<int>(i));
     else control->SetValue(Variant(static_cast<int>(i)));

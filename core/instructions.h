@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "core/routines.h"
@@ -15,12 +16,52 @@ class Exception;
 class TArrayExpression;
 class TFindClassVar;
 
+// A loop's or an if's condition. One that compares two values read in place
+// (I <= N, N < 2) is answered from them while both are Integers, without
+// the comparison's own node; any other condition or value asks the node.
+// The way is chosen on the first run.
+class TConditionTest {
+ public:
+  [[gnu::always_inline]] bool Holds(TIdentObject* Condition) {
+    bool holds;
+    if (Answers(holds)) return holds;
+    return chosen_ ? Condition->GetBool() : chooseAndAsk(Condition);
+  }
+  // The quick answer alone: false when the condition's node has to be asked.
+  [[gnu::always_inline]] bool Answers(bool& Holds) const {
+    if (!left_ || left_->type() != varInteger || right_->type() != varInteger) return false;
+    const std::int64_t a = left_->rawInt(), b = right_->rawInt();
+    Holds = (outcomes_ >> ((a > b) - (a < b) + 1)) & 1;
+    return true;
+  }
+
+ private:
+  [[gnu::noinline]] bool chooseAndAsk(TIdentObject* Condition);
+  const Variant* left_ = nullptr;
+  const Variant* right_ = nullptr;
+  std::uint8_t outcomes_ = 0;  // the answer when less (bit 0), equal (bit 1), greater (bit 2)
+  bool chosen_ = false;
+};
+
+// The statements of a part of an instruction (an if's else part).
+class TStatementBlock : public TVpCode {
+ public:
+  using TVpCode::TVpCode;
+  std::span<TVpCode* const> Statements() const { return Children(); }
+};
+
 class TIfInstruction : public TVpCode {
  public:
   TIfInstruction(TVpCustomProc* AOwnerProc, std::int32_t ACol, std::int32_t ARow);
   void Execute() override;
   TIdentObject* Condition = nullptr;
-  std::unique_ptr<TVpCode> ElseBlock;  // the children are the then part
+  std::unique_ptr<TStatementBlock> ElseBlock;  // the children are the then part
+
+ private:
+  // Everything but a quick answer and an untraced run, out of line, so a
+  // part of one statement is run with no frame of this instruction's own.
+  [[gnu::noinline]] void runAsked();
+  TConditionTest test_;
 };
 
 // One branch of a case: its label values and its statements.
@@ -44,6 +85,14 @@ class TAssignInstruction : public TVpCode {
   void Execute() override;
   // Call once Target and Source are set.
   void Bind();
+
+ protected:
+  // Execute without the tracing, which runs out of line before it, so the
+  // quick paths need no frame of their own.
+  [[gnu::always_inline]] inline void run();
+  [[gnu::noinline]] void traceAndRun();
+
+ public:
   TIdentObject* Target = nullptr;
   TIdentObject* Source = nullptr;
 
@@ -53,6 +102,8 @@ class TAssignInstruction : public TVpCode {
   // take as they are.
   enum class TPath : std::uint8_t {
     General,
+    Added,      // Target := Target + a variable or constant: added where it lives
+    AddedRead,  // addRead(): Target := Target + anything else, an Integer added at once
     Element,    // storeElement()
     Copy,       // copy()
     Computed,   // an operator's value is written straight into the target
@@ -72,6 +123,9 @@ class TAssignInstruction : public TVpCode {
   // Every assignment the quick paths leave.
   [[gnu::noinline]] void assign();
   [[gnu::noinline]] void storeElement();
+  [[gnu::noinline]] void addRead();
+  // Target := Target + Added, Added computed already.
+  void addValue(const Variant& Added);
   // Source is read in place and copied across.
   [[gnu::noinline]] void copy();
   TPath path_ = TPath::General;
@@ -150,6 +204,9 @@ class TWhileInstruction : public TVpCode {
   using TVpCode::TVpCode;
   void Execute() override;
   TIdentObject* Condition = nullptr;
+
+ private:
+  TConditionTest test_;
 };
 
 class TRepeatInstruction : public TVpCode {
@@ -157,6 +214,9 @@ class TRepeatInstruction : public TVpCode {
   using TVpCode::TVpCode;
   void Execute() override;
   TIdentObject* UntilCondition = nullptr;
+
+ private:
+  TConditionTest test_;
 };
 
 // The limit is evaluated first, then the start assignment; the loop counts on
@@ -169,6 +229,13 @@ class TForInstruction : public TVpCode {
   TIdentObject* StartExpr = nullptr;  // a TExpression: control variable := start
   TIdentObject* LimitExpr = nullptr;
   bool IsDownto = false;
+
+ private:
+  // A counter its variable holds as it is: written where it lives, the
+  // body's statements run straight from the loop (one alone, or several).
+  [[gnu::noinline]] void countOver(Variant& Counter, TVpCode* Single, std::int64_t I, std::int64_t Limit,
+                                   std::int64_t Step);
+  [[gnu::noinline]] void countOverBlock(Variant& Counter, std::int64_t I, std::int64_t Limit, std::int64_t Step);
 };
 
 class TBreakInstruction : public TVpCode {

@@ -137,7 +137,10 @@ enum class TCallWay : std::uint8_t {
 // general way when the call cannot spell; texts_spelt_into_variables.pas);
 // the sums in place
 // Target := Target + R (an integer added or a text appended where the target
-// lives; accumulate_in_place.pas, accumulate_fields.pas) and Target := Target
+// lives; accumulate_in_place.pas, accumulate_fields.pas; AddedRead: R computed,
+// as a member read or a call, into a variable that is no field, two Integers
+// added at once and any other pair as the general way adds it;
+// integer_steps_in_place.pas) and Target := Target
 // + R1 + ... + Rk (appendChain: TSumChain::Append, addChain when a link is
 // not a text; text_scan_and_chains.pas, accumulate_in_place.pas,
 // native_text_calls.pas, accumulate_fields.pas), with two ways of their own
@@ -147,6 +150,11 @@ enum class TCallWay : std::uint8_t {
 // variable := itself + one call that spells its text, while the variable
 // holds a text: spelled onto the stack and appended; appendSpelled;
 // accumulate_in_place.pas).
+//
+// How a condition is answered (TConditionTest, chosen on the first run of
+// its if, while or repeat): a comparison (= <> < <= > >=) of two values read
+// in place, answered from them while both are Integers; any other value, and
+// any other condition, asks the comparison's node. integer_steps_in_place.pas.
 //
 // How a sum runs (TAddExpression::TChainUse; the chain is built by
 // TSumChain::Joining, the one place a sum's quick way is chosen): Pairs (each
