@@ -130,6 +130,10 @@ class TProcCaller : public TIdentObject {
   // Spelled, a routine that spells its text writes it there instead and its
   // length is answered; else TDirectNative::kNotSpelled.
   std::size_t runDirect(const ParamShape& Shape, Variant& Result, char* Spelled = nullptr);
+  // Its part for N arguments, N known as it is compiled, so its loops over the
+  // arguments and their room unroll.
+  template <std::size_t N>
+  std::size_t runDirectOf(const ParamShape& Shape, Variant& Result, char* Spelled);
   // The same when every argument is read where it lives: no room to make or
   // drop; an argument its parameter would convert takes the way above.
   void runDirectInPlace(const ParamShape& Shape, Variant& Result);
