@@ -731,7 +731,9 @@ bool SpellsText(const TIdentObject* Node) {
 std::size_t TProcCaller::SpellInto(char* Into, Variant* Otherwise) {
   if (way_ == TCallWay::Unbound) bind();
   if (way_ == TCallWay::Direct && Otherwise && shape_.Native->Direct.Spell) {
-    const std::size_t size = runDirect(shape_, *Otherwise, Into);
+    // Copy(S, I + 1, N), as a rule: its three arguments laid out here.
+    const std::size_t size = shape_.Params.size() == 3 ? runDirectOf<3>(shape_, *Otherwise, Into)
+                                                       : runDirect(shape_, *Otherwise, Into);
     if (size != TDirectNative::kNotSpelled) return size;
     if (ExceptionPending() && !PendsUp) [[unlikely]]
       ThrowPendingException();
