@@ -190,18 +190,30 @@ Variant TMethods::Call_Copy(TObject*, Variant& Params) {
 void TMethods::Direct_Copy(std::span<const Variant* const> Args, Variant& Result) {
   Result = copyOf(*Args[0], *Args[1], *Args[2]);
 }
-std::size_t TMethods::Spell_Copy(std::span<const Variant* const> Args, char* Into) {
-  // The bytes Copy would make its text of, when they are few.
-  const Variant& S = *Args[0];
+namespace {
+
+// Spell_Copy for any text and numbers: the bytes are found the general way.
+[[gnu::noinline]] std::size_t spellCopyOf(const Variant& S, const Variant& From, const Variant& Count, char* Into) {
   std::string holder;
-  const std::string* ascii = ShortAsciiText(S);
-  const std::string_view bytes = ascii && Args[1]->type() == varInteger && Args[2]->type() == varInteger
-                                     // A character a byte.
-                                     ? CharSpan(*ascii, static_cast<std::int32_t>(Args[1]->rawInt()),
-                                                static_cast<std::int32_t>(Args[2]->rawInt()), {nullptr, true})
-                                     : CharSpan(TextOf(S, holder), IntOf(*Args[1]), IntOf(*Args[2]), CharPlacesOf(S));
+  const std::string_view bytes = CharSpan(TextOf(S, holder), IntOf(From), IntOf(Count), CharPlacesOf(S));
   if (bytes.size() > TDirectNative::kSpellRoom) return TDirectNative::kNotSpelled;
   if (!bytes.empty()) std::memcpy(Into, bytes.data(), bytes.size());
+  return bytes.size();
+}
+
+}  // namespace
+
+std::size_t TMethods::Spell_Copy(std::span<const Variant* const> Args, char* Into) {
+  // The bytes Copy would make its text of, when they are few. A short ASCII
+  // text cut at two Integers has a character a byte: the cut is worked out
+  // here and its few bytes written without a call.
+  const Variant &S = *Args[0], &From = *Args[1], &Count = *Args[2];
+  const std::string* ascii = ShortAsciiText(S);
+  if (!ascii || From.type() != varInteger || Count.type() != varInteger) return spellCopyOf(S, From, Count, Into);
+  const std::string_view bytes = CharSpan(*ascii, static_cast<std::int32_t>(From.rawInt()),
+                                          static_cast<std::int32_t>(Count.rawInt()), {nullptr, true});
+  if (bytes.size() > TDirectNative::kSpellRoom) return TDirectNative::kNotSpelled;
+  variant_detail::writeParts(Into, {&bytes, 1});
   return bytes.size();
 }
 std::int64_t TMethods::Characters_Copy(std::span<const Variant* const> Args) {

@@ -209,7 +209,19 @@ void TCharArrayExpression::GetValue(Variant& Result) {
   // A text variable indexed by what cannot change it is read where it lives,
   // not copied for each character.
   if (inPlace_ < 0) choose();
-  if (inPlace_ && Operand->Value.isString()) return characterAt(Operand->Value, position(), Result);
+  if (inPlace_ && Operand->Value.isString()) {
+    const Variant& s = Operand->Value;
+    const std::int64_t pos = position();
+    // A character of a short text known to be all ASCII is its byte.
+    if (s.type() == varString) {
+      const std::string& text = Variant::Heap::TextOf(s);
+      if (text.size() < TUtf8Index::kWorthFrom && pos >= 1 && static_cast<std::uint64_t>(pos) <= text.size() &&
+          Variant::Heap::AsciiText(s))
+        return Variant::Heap::PutAsciiCharacter(Result,
+                                                static_cast<unsigned char>(text[static_cast<std::size_t>(pos - 1)]));
+    }
+    return characterAt(s, pos, Result);
+  }
   Variant copy;
   if (!inPlace_) Operand->GetValue(copy);
   const std::int64_t pos = position();

@@ -4,6 +4,7 @@
 #include "core/call_nodes.h"
 
 #include <algorithm>
+#include <bit>
 #include <string>
 #include <string_view>
 #include <memory>
@@ -66,15 +67,42 @@ std::size_t savedCount(const TVpCustomProc* p) {
 // recursive call does not reach for the thread's value stack.
 class PlainActivation {
  public:
-  // Moved: the values of locals given new values as soon as the activation
-  // begins (parameters), saved without a copy.
-  explicit PlainActivation(TVpCustomProc* p, const Variant* const* Moved = nullptr, std::size_t MovedCount = 0)
-      : proc_(p->Depth > 0 ? p : nullptr) {
+  explicit PlainActivation(TVpCustomProc* p) : proc_(p->Depth > 0 ? p : nullptr) {
     if (!proc_) return;
     const std::size_t count = p->LocalCount();
     saved_ = count <= kRoom ? reinterpret_cast<Variant*>(room_) : TValueFrame::Take(count, before_);
-    if (MovedCount) p->SaveLocals(saved_, Moved, MovedCount);
-    else p->SaveLocals(saved_);
+    p->SaveLocals(saved_);
+  }
+  // The same for a call whose Count arguments are in Values, for the
+  // parameters Params: one walk over the locals saves them and moves into
+  // each parameter (in the order the locals declare them) the value it takes
+  // as it is, its old value moved into the saved room rather than copied.
+  // Answers, one bit each, the parameters left for StoreInto: those whose
+  // value converts, and every one when nothing was saved.
+  PlainActivation(TVpCustomProc* p, const std::vector<TProcCaller::ParamUse>& Params, Variant* Values,
+                  std::size_t Count, std::uint32_t& Left)
+      : proc_(p->Depth > 0 ? p : nullptr) {
+    Left = (1u << Count) - 1;
+    if (!proc_) return;
+    const std::span<Variant* const> locals = p->PlainValues();
+    saved_ = locals.size() <= kRoom ? reinterpret_cast<Variant*>(room_) : TValueFrame::Take(locals.size(), before_);
+    Variant* saved = saved_;
+    std::size_t next = 0;
+    for (Variant* local : locals) {
+      if (next < Count && local == &Params[next].Param->Value) {
+        if (StoresAsItIs(Params[next].Store, Values[next])) {
+          new (saved) Variant(std::move(*local));
+          local->swap(Values[next]);
+          Left &= ~(1u << next);
+        } else {
+          new (saved) Variant(*local);
+        }
+        ++next;
+      } else {
+        new (saved) Variant(*local);
+      }
+      ++saved;
+    }
   }
   PlainActivation(const PlainActivation&) = delete;
   PlainActivation& operator=(const PlainActivation&) = delete;
@@ -458,34 +486,12 @@ void TProcCaller::runPlainOne(Variant& Result) {
   TargetProc->RunActivation(Result);
 }
 
-namespace {
-
-// A plain call once its Count arguments are in Values: the callee's locals
-// saved (its parameters that take their argument as it is moved into the
-// saved room, not copied), the parameters given the values, then its run.
-template <class BindSelfFn>
-[[gnu::always_inline]] inline void enterPlain(TVpCustomProc* callee, const std::vector<TProcCaller::ParamUse>& params,
-                                              Variant* values, std::size_t count, Variant& Result,
-                                              BindSelfFn&& bindSelf) {
-  constexpr std::size_t kMoved = 4;
-  const Variant* moved[kMoved];
-  std::size_t movedCount = 0;
-  if (count <= kMoved)
-    for (std::size_t i = 0; i < count; ++i)
-      if (StoresAsItIs(params[i].Store, values[i])) moved[movedCount++] = &params[i].Param->Value;
-  PlainActivation activation(callee, moved, movedCount);
-  for (std::size_t i = 0; i < count; ++i) StoreInto(params[i].Param, params[i].Store, std::move(values[i]));
-  bindSelf();
-  callee->RunActivation(Result);
-}
-
-}  // namespace
-
 void TProcCaller::runPlainValues(TVpCustomProc* callee, const ParamShape& shape, Variant& Result,
                                  const Variant* Object, bool BindsSelf) {
   // The arguments are evaluated before the callee's locals are touched. A
   // call of a few arguments (a recursive one, as a rule) keeps them on the
-  // native stack, the others on the thread's value stack.
+  // native stack, the others on the thread's value stack; the few are moved
+  // into their parameters by the walk that saves the locals.
   const std::size_t count = shape.Params.size();
   const auto bindSelf = [&] {
     if (BindsSelf) BindSelf(callee, *Object);
@@ -496,11 +502,22 @@ void TProcCaller::runPlainValues(TVpCustomProc* callee, const ParamShape& shape,
     TVariantRoom<kFew> room(count);
     Variant* const values = room.Values();
     for (std::size_t i = 0; i < count; ++i) Args[i]->GetValue(values[i]);
-    return enterPlain(callee, shape.Params, values, count, Result, bindSelf);
+    std::uint32_t left;
+    PlainActivation activation(callee, shape.Params, values, count, left);
+    for (; left; left &= left - 1) {
+      const auto i = static_cast<std::size_t>(std::countr_zero(left));
+      StoreInto(shape.Params[i].Param, shape.Params[i].Store, std::move(values[i]));
+    }
+    bindSelf();
+    return callee->RunActivation(Result);
   }
   TValueFrame values(count);
   for (std::size_t i = 0; i < count; ++i) Args[i]->GetValue(values[i]);
-  enterPlain(callee, shape.Params, values.data(), count, Result, bindSelf);
+  PlainActivation activation(callee);
+  for (std::size_t i = 0; i < count; ++i)
+    StoreInto(shape.Params[i].Param, shape.Params[i].Store, std::move(values[i]));
+  bindSelf();
+  callee->RunActivation(Result);
 }
 
 void TProcCaller::runDirectInPlace(const ParamShape& shape, Variant& Result) {
@@ -514,6 +531,50 @@ void TProcCaller::runDirectInPlace(const ParamShape& shape, Variant& Result) {
     }
   }
   shape.Direct({given, count}, Result);
+}
+
+template <std::size_t N>
+[[gnu::always_inline]] inline std::size_t TProcCaller::runDirectOf(const ParamShape& shape, Variant& Result,
+                                                                   char* Spelled) {
+  constexpr std::size_t kNotSpelled = TDirectNative::kNotSpelled;
+  // Room for the values computed here: only those are made, and they are
+  // dropped when the call ends, however it ends.
+  struct TRoom {
+    alignas(Variant) unsigned char Bytes[N * sizeof(Variant)];
+    std::uint32_t Made = 0;
+    Variant* At(std::size_t I) { return std::launder(reinterpret_cast<Variant*>(Bytes)) + I; }
+    Variant* Make(std::size_t I) {
+      Made |= 1u << I;
+      return new (At(I)) Variant();
+    }
+    ~TRoom() {
+      for (std::uint32_t made = Made; made; made &= made - 1) At(std::countr_zero(made))->~Variant();
+    }
+  } room;
+  const Variant* given[N];
+  const ParamUse* const params = shape.Params.data();
+  bool asTheyAre = true;
+#pragma GCC unroll 4
+  for (std::size_t i = 0; i < N; ++i) {
+    if (directInPlace_ & (1u << i)) {
+      given[i] = &Args[i]->Value;
+    } else {
+      Variant* value = room.Make(i);
+      directArgument(i, *value);
+      given[i] = value;
+    }
+    asTheyAre = asTheyAre && StoresAsItIs(params[i].Store, *given[i]);
+  }
+  if (asTheyAre) [[likely]] {
+    if (Spelled)
+      if (const std::size_t size = shape.Native->Direct.Spell({given, N}, Spelled); size != kNotSpelled) return size;
+    shape.Direct({given, N}, Result);
+    return kNotSpelled;
+  }
+  for (std::size_t i = 0; i < N; ++i)
+    if (!(room.Made & (1u << i))) *room.Make(i) = *given[i];
+  runConverting(shape, room.At(0), N, Result);
+  return kNotSpelled;
 }
 
 std::size_t TProcCaller::runDirect(const ParamShape& shape, Variant& Result, char* Spelled) {
@@ -547,32 +608,17 @@ std::size_t TProcCaller::runDirect(const ParamShape& shape, Variant& Result, cha
     shape.Direct({&given, 1}, Result);
     return kNotSpelled;
   }
-  // Room for the values computed here, made and dropped for this call's
-  // arguments only.
-  TVariantRoom<kRoom> room(count);
-  Variant* const values = room.Values();
-  const Variant* given[kRoom];
-  bool asTheyAre = true;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (directInPlace_ & (1u << i)) {
-      given[i] = &Args[i]->Value;
-    } else {
-      directArgument(i, values[i]);
-      given[i] = &values[i];
-    }
-    asTheyAre = asTheyAre && StoresAsItIs(shape.Params[i].Store, *given[i]);
+  switch (count) {
+    case 0:
+      if (Spelled)
+        if (const std::size_t size = shape.Native->Direct.Spell({}, Spelled); size != kNotSpelled) return size;
+      shape.Direct({}, Result);
+      return kNotSpelled;
+    case 1: return runDirectOf<1>(shape, Result, Spelled);
+    case 2: return runDirectOf<2>(shape, Result, Spelled);
+    case 3: return runDirectOf<3>(shape, Result, Spelled);
+    default: static_assert(kRoom == 4); return runDirectOf<4>(shape, Result, Spelled);
   }
-  if (asTheyAre) {
-    if (Spelled)
-      if (const std::size_t size = shape.Native->Direct.Spell({given, count}, Spelled); size != kNotSpelled)
-        return size;
-    shape.Direct({given, count}, Result);
-    return kNotSpelled;
-  }
-  for (std::size_t i = 0; i < count; ++i)
-    if (given[i] != &values[i]) values[i] = *given[i];
-  runConverting(shape, values, count, Result);
-  return kNotSpelled;
 }
 
 inline void TProcCaller::directArgument(std::size_t I, Variant& Value) {
@@ -685,7 +731,9 @@ bool SpellsText(const TIdentObject* Node) {
 std::size_t TProcCaller::SpellInto(char* Into, Variant* Otherwise) {
   if (way_ == TCallWay::Unbound) bind();
   if (way_ == TCallWay::Direct && Otherwise && shape_.Native->Direct.Spell) {
-    const std::size_t size = runDirect(shape_, *Otherwise, Into);
+    // Copy(S, I + 1, N), as a rule: its three arguments laid out here.
+    const std::size_t size = shape_.Params.size() == 3 ? runDirectOf<3>(shape_, *Otherwise, Into)
+                                                       : runDirect(shape_, *Otherwise, Into);
     if (size != TDirectNative::kNotSpelled) return size;
     if (ExceptionPending() && !PendsUp) [[unlikely]]
       ThrowPendingException();

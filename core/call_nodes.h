@@ -129,7 +129,12 @@ class TProcCaller : public TIdentObject {
   // parameter holds as it is, else the routine runs the general way. Given
   // Spelled, a routine that spells its text writes it there instead and its
   // length is answered; else TDirectNative::kNotSpelled.
-  std::size_t runDirect(const ParamShape& Shape, Variant& Result, char* Spelled = nullptr);
+  // Out of line: the ways that fall back on it stay small.
+  [[gnu::noinline]] std::size_t runDirect(const ParamShape& Shape, Variant& Result, char* Spelled = nullptr);
+  // Its part for N arguments, N known as it is compiled, so its loops over the
+  // arguments and their room unroll.
+  template <std::size_t N>
+  std::size_t runDirectOf(const ParamShape& Shape, Variant& Result, char* Spelled);
   // The same when every argument is read where it lives: no room to make or
   // drop; an argument its parameter would convert takes the way above.
   void runDirectInPlace(const ParamShape& Shape, Variant& Result);

@@ -50,7 +50,14 @@ VarCompareResult compare(const Variant& l, const Variant& r) {
   // Two texts (of any of the string kinds: the elements of a String array are
   // wide ones) compare by their bytes, as the Variant comparison compares them.
   if (l.isString() && r.isString()) {
-    const int c = Variant::Heap::TextOf(l).compare(Variant::Heap::TextOf(r));
+    const std::string& x = Variant::Heap::TextOf(l);
+    const std::string& y = Variant::Heap::TextOf(r);
+    // Texts mostly differ in their first byte (two characters always do):
+    // told apart there, as the byte comparison below would, without its call.
+    if (!x.empty() && !y.empty() && x[0] != y[0])
+      return static_cast<unsigned char>(x[0]) < static_cast<unsigned char>(y[0]) ? VarCompareResult::Less
+                                                                                 : VarCompareResult::Greater;
+    const int c = x.compare(y);
     return c < 0 ? VarCompareResult::Less : c > 0 ? VarCompareResult::Greater : VarCompareResult::Equal;
   }
   return VarCompare(l, r);

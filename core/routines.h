@@ -122,22 +122,11 @@ class TVpCustomProc : public TIdentObject {
   // For such a routine: how many values saving its locals takes, copying them
   // into empty values at Saved, and putting them back, leaving Saved empty.
   std::size_t LocalCount() const { return plainValues_.size(); }
+  // Where such a routine's locals hold their values, in the order they are
+  // declared (its parameters first).
+  std::span<Variant* const> PlainValues() const { return plainValues_; }
   void SaveLocals(Variant* Saved) const {
     for (const Variant* value : plainValues_) new (Saved++) Variant(*value);
-  }
-  // The same, but the values at Moved (locals about to be given new values,
-  // parameters, listed in the order the locals declare them) are moved into
-  // Saved rather than copied, and left empty. One walk over both lists: a
-  // value out of that order would only be copied, which saves it just as well.
-  void SaveLocals(Variant* Saved, const Variant* const* Moved, std::size_t MovedCount) const {
-    std::size_t next = 0;
-    for (Variant* value : plainValues_)
-      if (next < MovedCount && Moved[next] == value) {
-        new (Saved++) Variant(std::move(*value));
-        ++next;
-      } else {
-        new (Saved++) Variant(*value);
-      }
   }
   void RestoreLocals(Variant* Saved) const noexcept {
     // Releasing the inner run's value and moving the saved one in is cheaper

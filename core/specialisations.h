@@ -43,7 +43,9 @@ enum class TCallWay : std::uint8_t {
   PlainOne,
   // A script routine with value parameters only and plain locals: locals saved
   // into room of the activation's own, a few arguments kept on the native
-  // stack. runPlain, runPlainValues. plain_calls.pas, short_text_cuts.pas.
+  // stack and moved into their parameters by the walk that saves the locals.
+  // runPlain, runPlainValues. plain_calls.pas, short_text_cuts.pas,
+  // calls_saving_locals.pas.
   Plain,
   // Any other script routine, run in place without looking up its kind.
   // run<true>. call_arguments.pas.

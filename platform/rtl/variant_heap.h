@@ -89,6 +89,8 @@ struct Variant::Heap {
   // shares it and, as the caller knows (Apart), no part lies in it (a
   // variable given a new text on every step keeps its room), else a new one.
   static void setJoined(Variant& Result, std::span<const std::string_view> Parts, std::size_t Size, bool Apart);
+  // The joined texts setJoined makes on the stack and marks as ASCII or not.
+  static constexpr std::size_t kShortJoin = 64;
   // The text of a string Variant (isString()), read where it lives.
   static const std::string& TextOf(const Variant& text) noexcept;
   // Whether two string Variants hold the same text: the same payload, or
@@ -154,6 +156,10 @@ struct Variant::Heap::Text final : Variant::Heap {
  private:
   friend struct Variant::Heap;
   void forgetIndex() noexcept;
+  // Tells AsciiText from Bytes, the text's own bytes just written.
+  void knowAscii(std::string_view Bytes) noexcept {
+    ascii_.store(IsAsciiBytes(Bytes) ? kAscii : kNotAscii, std::memory_order_relaxed);
+  }
   // Works out AsciiText and keeps it.
   bool findAscii() const noexcept;
   mutable std::atomic<TUtf8Index*> index_{nullptr};
@@ -297,8 +303,12 @@ inline void writeParts(char* out, std::span<const std::string_view> Parts) {
     } else if (n >= 4) {
       std::memcpy(out, in, 4);
       std::memcpy(out + n - 4, in + n - 4, 4);
-    } else {
-      for (std::size_t i = 0; i < n; ++i) out[i] = in[i];
+    } else if (n >= 2) {
+      std::memcpy(out, in, 2);
+      std::memcpy(out + n - 2, in + n - 2, 2);
+    } else if (n == 1) {
+      // Not a loop: the compiler would make a loop of a few bytes a call.
+      out[0] = in[0];
     }
     out += n;
   }
@@ -319,16 +329,20 @@ inline void Variant::Heap::setJoined(Variant& Result, std::span<const std::strin
     auto* own = static_cast<Text*>(Result.u_.h);
     own->dropIndex();
     variant_detail::writeJoined(own->text, Parts, Size);
+    if (Size <= kShortJoin) own->knowAscii(own->text);
     return;
   }
   Variant joined;
-  constexpr std::size_t kShort = 64;
-  if (Size <= kShort) {
+  if (Size <= kShortJoin) {
     // A short text is joined on the stack and made at once, without the
-    // string first filling its room.
-    char bytes[kShort];
+    // string first filling its room; whether it is all ASCII is told while
+    // its bytes are at hand, so its first character read takes no scan.
+    char bytes[kShortJoin];
     variant_detail::writeParts(bytes, Parts);
-    joined.u_.h = new Text(std::string_view(bytes, Size));
+    const std::string_view made(bytes, Size);
+    auto* text = new Text(made);
+    text->knowAscii(made);
+    joined.u_.h = text;
     joined.type_ = varString;
   } else {
     auto* text = new Text(std::string_view());
