@@ -69,12 +69,18 @@ TClass findLocked(ClassList& l, std::string_view name) { return l.slotFor(name, 
 void RegisterClass(TClass AClass) {
   ClassList& l = classList();
   std::lock_guard g(l.lock);
-  TClass existing = findLocked(l, AClass->name);
-  if (existing == AClass) return;
-  if (existing) throw EFilerError(std::string("A class named \"") + AClass->name + "\" already exists");
+  const std::string_view name = AClass->name;
+  const std::uint32_t hash = nameHash(name);
+  ClassList::Slot& slot = l.slotFor(name, hash);
+  if (slot.cls == AClass) return;
+  if (slot.cls) throw EFilerError(std::string("A class named \"") + AClass->name + "\" already exists");
   l.classes.push_back(AClass);
-  if (2 * l.classes.size() > l.slots.size()) l.reindex(2 * l.slots.size());
-  else l.index(AClass);
+  if (2 * l.classes.size() > l.slots.size()) {
+    l.reindex(2 * l.slots.size());
+  } else {
+    slot.cls = AClass;
+    slot.hash = hash;
+  }
 }
 
 void UnRegisterClass(TClass AClass) {
