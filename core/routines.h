@@ -262,6 +262,7 @@ bool NativeNeedsObject(const TExternalMethod* Routine, const TIdentObject* Param
 // for every object parameter, or only for those NilParams names. The call hands
 // nil over for them instead of refusing it.
 struct TNativeTakingNil {
+  static constexpr int kCallableTag = 3;
   TCallNativeMethod Handler;
   std::vector<std::string> NilParams;  // empty: every object parameter
   Variant operator()(TObject* Instance, Variant& Params) const { return Handler(Instance, Params); }
@@ -299,7 +300,7 @@ class TExternalMethod : public TZoProc {
   bool TakesNil = false;
   std::vector<std::string> TakesNilFor;
   // Set when OnCallMethod reads no argument array.
-  std::function<Variant(TObject* Instance)> WithoutParams;
+  TCallable<Variant(TObject* Instance)> WithoutParams;
   // Set with WithoutParams when it has a typed reader.
   TTypedRead TypedRead;
 

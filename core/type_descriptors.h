@@ -15,6 +15,7 @@
 #include "core/ident_object.h"
 #include "core/name_index.h"
 #include "platform/classes/type_info.h"
+#include "platform/rtl/callable.h"
 #include "platform/rtl/core_shared.h"
 
 class Exception;
@@ -24,14 +25,14 @@ class TExternalMethod;
 struct TFieldLayout;
 
 // Native accessors of registered properties.
-using TPropGetter = std::function<Variant(TObject* Instance)>;
-using TPropSetter = std::function<void(TObject* Instance, const Variant& Value)>;
+using TPropGetter = TCallable<Variant(TObject* Instance)>;
+using TPropSetter = TCallable<void(TObject* Instance, const Variant& Value)>;
 // Indexed ones get the indices as a Variant array (the setter: the indices, then the value).
-using TIndexedPropAccessor = std::function<Variant(TObject* Instance, const Variant& Args)>;
+using TIndexedPropAccessor = TCallable<Variant(TObject* Instance, const Variant& Args)>;
 // The handler of a native routine or method: Params holds a Variant array of the
 // arguments, the result type's name (or the class being built) and one unassigned
 // element; var and out arguments are written back into it.
-using TCallNativeMethod = std::function<Variant(TObject* Instance, Variant& Params)>;
+using TCallNativeMethod = TCallable<Variant(TObject* Instance, Variant& Params)>;
 // A second way into a routine that loops call often (Length, Copy, Pos, ...):
 // the values of its Arity parameters, each as its parameter would hold it, go
 // to Call where they are (a variable's own value among them), and Call writes
@@ -76,13 +77,15 @@ struct TTypedRead {
 // argument array: a call on an object hands it the object alone. Typed, when
 // set, reads the same value for an object already checked.
 struct TNativeWithoutParams {
-  std::function<Variant(TObject* Instance)> Call;
+  static constexpr int kCallableTag = 1;
+  TCallable<Variant(TObject* Instance)> Call;
   TTypedRead Typed = {};
   Variant operator()(TObject* Instance, const Variant&) const { return Call(Instance); }
 };
 // A routine handler that carries its direct way along: a native routine
 // registered with one takes both.
 struct TNativeWithDirect {
+  static constexpr int kCallableTag = 2;
   TCallNativeMethod Handler;
   TDirectNative Direct;
   Variant operator()(TObject* Instance, Variant& Params) const { return Handler(Instance, Params); }

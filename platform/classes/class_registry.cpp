@@ -1,70 +1,95 @@
 #include "platform/classes/class_registry.h"
 
 #include <algorithm>
-#include <functional>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "platform/rtl/sysutils_exceptions.h"
 
 namespace {
-// A hash that takes a view of a key, so a lookup makes no string.
-struct NameKeyHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
-};
-// Classes register at start-up and may be looked up from any thread; every
-// compile looks up each class it imports, so the names are indexed.
+char foldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+// The hash of a name as the lookups compare it: ASCII letters in lower case.
+std::uint32_t nameHash(std::string_view name) {
+  std::uint32_t h = 2166136261u;
+  for (char c : name) h = (h ^ static_cast<unsigned char>(foldAscii(c))) * 16777619u;
+  return h;
+}
+bool sameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (foldAscii(a[i]) != foldAscii(b[i])) return false;
+  return true;
+}
+// Classes register at start-up (about five hundred of them, before main) and
+// may be looked up from any thread; every compile looks up each class it
+// imports, so the names are indexed. The index keeps the classes themselves
+// (their names live as long as they do): registering makes no string and no
+// node.
 struct ClassList {
+  struct Slot {
+    TClass cls = nullptr;
+    std::uint32_t hash = 0;
+  };
   std::mutex lock;
   std::vector<TClass> classes;  // in registration order
-  // By the name with ASCII letters in lower case.
-  std::unordered_map<std::string, TClass, NameKeyHash, std::equal_to<>> byName;
+  std::vector<Slot> slots;      // open addressing, a power of two, at most half full
+
+  Slot& slotFor(std::string_view name, std::uint32_t hash) {
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      Slot& s = slots[i];
+      if (!s.cls || (s.hash == hash && sameName(s.cls->name, name))) return s;
+    }
+  }
+  void index(TClass cls) {
+    const std::uint32_t hash = nameHash(cls->name);
+    Slot& s = slotFor(cls->name, hash);
+    s.cls = cls;
+    s.hash = hash;
+  }
+  void reindex(std::size_t capacity) {
+    slots.assign(capacity, Slot{});
+    for (TClass c : classes) index(c);
+  }
 };
 ClassList& classList() {
-  static auto* l = new ClassList;
+  static auto* l = [] {
+    auto* list = new ClassList;
+    list->classes.reserve(512);
+    list->slots.resize(1024);
+    return list;
+  }();
   return *l;
 }
-char foldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-// The name as the lookups compare it: ASCII letters in lower case.
-std::string nameKey(std::string_view name) {
-  std::string key(name);
-  std::transform(key.begin(), key.end(), key.begin(), foldAscii);
-  return key;
-}
-TClass findLocked(ClassList& l, std::string_view name) {
-  // Every compile looks up each class it imports: a short name is lowered on
-  // the stack.
-  char lowered[64];
-  auto found = l.byName.end();
-  if (name.size() <= sizeof lowered) {
-    std::transform(name.begin(), name.end(), lowered, foldAscii);
-    found = l.byName.find(std::string_view(lowered, name.size()));
-  } else {
-    found = l.byName.find(nameKey(name));
-  }
-  return found == l.byName.end() ? nullptr : found->second;
-}
+TClass findLocked(ClassList& l, std::string_view name) { return l.slotFor(name, nameHash(name)).cls; }
 }  // namespace
 
 void RegisterClass(TClass AClass) {
   ClassList& l = classList();
   std::lock_guard g(l.lock);
-  TClass existing = findLocked(l, AClass->name);
-  if (existing == AClass) return;
-  if (existing) throw EFilerError(std::string("A class named \"") + AClass->name + "\" already exists");
+  const std::string_view name = AClass->name;
+  const std::uint32_t hash = nameHash(name);
+  ClassList::Slot& slot = l.slotFor(name, hash);
+  if (slot.cls == AClass) return;
+  if (slot.cls) throw EFilerError(std::string("A class named \"") + AClass->name + "\" already exists");
   l.classes.push_back(AClass);
-  l.byName.emplace(nameKey(AClass->name), AClass);
+  if (2 * l.classes.size() > l.slots.size()) {
+    l.reindex(2 * l.slots.size());
+  } else {
+    slot.cls = AClass;
+    slot.hash = hash;
+  }
 }
 
 void UnRegisterClass(TClass AClass) {
   ClassList& l = classList();
   std::lock_guard g(l.lock);
-  l.classes.erase(std::remove(l.classes.begin(), l.classes.end(), AClass), l.classes.end());
-  if (const auto found = l.byName.find(nameKey(AClass->name)); found != l.byName.end() && found->second == AClass)
-    l.byName.erase(found);
+  const auto from = std::remove(l.classes.begin(), l.classes.end(), AClass);
+  if (from == l.classes.end()) return;
+  l.classes.erase(from, l.classes.end());
+  l.reindex(l.slots.size());
 }
 
 TClass GetClass(std::string_view AClassName) {

@@ -109,12 +109,12 @@ void BindEvent(TPropInfo& p, Ev C::*field) {
 
 // One entry of a class's published list: adds its property to the class's
 // published information.
-using TPublishEntry = std::function<void(TPublishedInfo&)>;
+using TPublishEntry = TCallable<void(TPublishedInfo&)>;
 
 // A property entry with its default and storage rule.
 class TPropertyEntry {
  public:
-  using TAdd = std::function<TPropInfo&(TPublishedInfo&)>;
+  using TAdd = TCallable<TPropInfo&(TPublishedInfo&)>;
   explicit TPropertyEntry(TAdd add) : add_(std::move(add)) {}
 
   TPropertyEntry&& Default(std::int64_t value) && {
@@ -122,7 +122,7 @@ class TPropertyEntry {
     return std::move(*this);
   }
   // `stored IsXStored`: asked per instance.
-  TPropertyEntry&& StoredWhen(std::function<bool(TObject*)> isStored) && {
+  TPropertyEntry&& StoredWhen(TCallable<bool(TObject*)> isStored) && {
     isStored_ = std::move(isStored);
     return std::move(*this);
   }
@@ -135,7 +135,7 @@ class TPropertyEntry {
  private:
   TAdd add_;
   std::int64_t default_ = NoDefault;
-  std::function<bool(TObject*)> isStored_;
+  TCallable<bool(TObject*)> isStored_;
 };
 
 // An entry that many classes publish, constant-initialised so that the lists

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/rtl/callable.h"
 #include "platform/rtl/object.h"
 #include "platform/rtl/sysutils_exceptions.h"
 #include "platform/rtl/variant.h"
@@ -135,15 +136,15 @@ struct TPropInfo {
   // The accessors: ordinals (integers, enumerations, chars, Boolean as 0/1) and
   // sets (their ordinal) as integers, floats as Double, strings, objects as
   // references. Empty Set: read-only.
-  std::function<Variant(TObject*)> Get;
-  std::function<void(TObject*, const Variant&)> Set;
+  TCallable<Variant(TObject*)> Get;
+  TCallable<void(TObject*, const Variant&)> Set;
   // Method-typed properties use these instead.
-  std::function<TMethod(TObject*)> GetMethod;
-  std::function<void(TObject*, const TMethod&)> SetMethod;
+  TCallable<TMethod(TObject*)> GetMethod;
+  TCallable<void(TObject*, const TMethod&)> SetMethod;
   std::int32_t Index = NoIndex;
   std::int64_t Default = NoDefault;
   // Empty: stored; else asked per instance (`stored IsXStored`, `stored False`).
-  std::function<bool(TObject*)> StoredProc;
+  TCallable<bool(TObject*)> StoredProc;
 
   bool IsWritable() const { return PropType && PropType->Kind == tkMethod ? bool(SetMethod) : bool(Set); }
   bool IsStored(TObject* instance) const { return !StoredProc || StoredProc(instance); }
