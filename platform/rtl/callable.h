@@ -25,11 +25,17 @@ class TCallable<R(A...)> {
   // larger ones on the heap.
   static constexpr std::size_t kRoom = 16;
 
+  // What a holder can be made from: a callable of the signature other than a
+  // holder itself. The test stops at the first part that fails, so copying a
+  // holder whose result type is still incomplete asks nothing of that type.
+  template <class D>
+  static constexpr bool kTakes =
+      std::conjunction_v<std::negation<std::is_same<D, TCallable>>, std::is_invocable_r<R, D&, A...>>;
+
  public:
   TCallable() noexcept = default;
   TCallable(std::nullptr_t) noexcept {}
-  template <class F, class D = std::decay_t<F>,
-            class = std::enable_if_t<!std::is_same_v<D, TCallable> && std::is_invocable_r_v<R, D&, A...>>>
+  template <class F, class D = std::decay_t<F>, class = std::enable_if_t<kTakes<D>>>
   TCallable(F&& Fn) {
     if (isEmpty(Fn)) return;
     if constexpr (kInPlace<D>) ::new (static_cast<void*>(room_)) D(std::forward<F>(Fn));
@@ -59,8 +65,7 @@ class TCallable<R(A...)> {
     reset();
     return *this;
   }
-  template <class F, class D = std::decay_t<F>,
-            class = std::enable_if_t<!std::is_same_v<D, TCallable> && std::is_invocable_r_v<R, D&, A...>>>
+  template <class F, class D = std::decay_t<F>, class = std::enable_if_t<kTakes<D>>>
   TCallable& operator=(F&& Fn) {
     return *this = TCallable(std::forward<F>(Fn));
   }

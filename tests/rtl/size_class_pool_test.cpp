@@ -61,7 +61,7 @@ TEST(SizeClassPool, HandsOutDistinctObjectsAndStaysSound) {
 // Each way a caller can break the pool is found by the checker, named in its
 // line, and the count no longer adds up.
 TEST(SizeClassPool, CheckerFindsBrokenFreeLists) {
-  constexpr std::size_t kSize = 48;
+  static constexpr std::size_t kSize = 48;
   struct TCase {
     const char* Fault;
     std::function<void(TSizeClassPool&, std::byte* Object)> Plant;
