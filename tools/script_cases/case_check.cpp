@@ -44,10 +44,6 @@ std::string missingPeer(std::filesystem::path Stem) {
   return {};
 }
 
-// The checks of the object pool, which the compiled program's nodes come
-// from too.
-std::vector<std::string> CheckPools() { return LiveObjects::CheckPool(); }
-
 // Runs the case once in a child and checks it against the expected files;
 // its problems go to Problems, each after Label. Quick, when given, turns the
 // executor's quick ways on or off in the child; else the child runs them as
@@ -61,9 +57,10 @@ TCaseOutcome runCase(const TScriptCase& Case, const std::string& Source, std::ch
         if (Quick) SetSpecialisationsOn(*Quick);
         auto send = [](const std::string& Text) { SendToParent(EncodeOutputText(Text)); };
         const TCaseOutcome outcome = RunScriptCase(Source, Case.Dialect, send, Case.Source.parent_path() / "units");
-        // The memory pools a case made and freed objects in must still be
-        // sound once it ends: a broken rule shows among its output.
-        for (const std::string& problem : CheckPools()) send("Pool: " + problem + "\n");
+        // The object pool a case made and freed objects in (the compiled
+        // program's nodes among them) must still be sound once it ends: a
+        // broken rule shows among its output.
+        for (const std::string& problem : LiveObjects::CheckPool()) send("Pool: " + problem + "\n");
         return EncodeMessages(outcome.Messages);
       },
       Limit);
